@@ -1,0 +1,72 @@
+#pragma once
+// Everything the stand-in needs from a window system. A backend plays it: real windows, or a
+// script that stands in for the user.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/window.h"
+#include "win32/types.h"
+
+namespace platform {
+
+struct OpenFileRequest {
+    HWND owner = nullptr;
+    std::string title;
+    std::vector<std::string> filter;  // the filter list's texts, in order (display, pattern, ...)
+    DWORD flags = 0;
+    DWORD max_file = 0;  // room for the path, its terminator included
+    std::string def_ext;
+    std::string initial_dir;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows the dialog's window and runs its modal loop, delivering messages with send_message,
+    // until end_modal; returns the window's result.
+    virtual INT_PTR run_modal(HWND window) = 0;
+    virtual void end_modal(HWND window) = 0;
+
+    virtual std::string item_text(HWND window, int id) = 0;
+    // Sets a control's text; an edit answers with EN_CHANGE, as on Windows.
+    virtual void set_item_text(HWND window, int id, const std::string& text) = 0;
+
+    // Shows a message box; owner may be null. Returns IDOK, IDYES or IDNO.
+    virtual int message_box(HWND owner, const std::string& text, const std::string& caption,
+                            UINT style) = 0;
+    // Returns the chosen Windows path, or nothing when cancelled.
+    virtual std::optional<std::string> open_file(const OpenFileRequest& request) = 0;
+
+    virtual void set_wait_cursor(bool on) = 0;
+    virtual void window_changed(HWND window) = 0;  // its icons or system menu changed
+    virtual void minimize(HWND window, bool minimized) = 0;
+    virtual bool is_iconic(HWND window) = 0;
+    virtual RECT client_rect(HWND window) = 0;
+    virtual PaintSurface* begin_paint(HWND window) = 0;
+    virtual void end_paint(HWND window) = 0;
+    virtual SIZE icon_size() = 0;
+};
+
+void set_backend(Backend* backend);
+Backend& backend();
+
+// Delivers a message to the window's class, as the window procedure would.
+LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The application's name (the executable's file name without its extension) and the path of the
+// executable the process stands for.
+void set_module_path(const std::string& path);
+const std::string& module_path();
+std::string application_name();
+
+// Colours that the application asked dialogs to use.
+struct DialogColors {
+    COLORREF background = RGB(192, 192, 192);
+    COLORREF text = RGB(0, 0, 0);
+};
+DialogColors& dialog_colors();
+
+}  // namespace platform

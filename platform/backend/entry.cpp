@@ -1,0 +1,26 @@
+#include "backend/entry.h"
+
+#include <cstdio>
+
+#include "afx/winapp.h"
+#include "crt/crt.h"
+
+namespace platform {
+
+int run_application() {
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fputs("kezmor: the program has no application object\n", stderr);
+        return 1;
+    }
+    // The program's InitInstance runs its dialog and returns FALSE: there is no message loop of
+    // the framework's own to run afterwards.
+    app->InitInstance();
+    constexpr int status = 0;
+    if (crt::Observer* observer = crt::observer()) {
+        observer->on_exit(status, crt::ExitHow::ret);
+    }
+    return status;
+}
+
+}  // namespace platform

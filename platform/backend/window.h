@@ -1,0 +1,63 @@
+#pragma once
+// The stand-in's records behind the Windows handles.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "resources/resources.h"
+#include "win32/types.h"
+
+class CWnd;
+
+struct HMENU__ {
+    struct Entry {
+        UINT flags = 0;
+        UINT_PTR id = 0;
+        std::string text;
+    };
+    HWND__* window = nullptr;     // the window whose system menu this is
+    std::vector<Entry> appended;  // what the program added to it
+};
+
+struct HICON__ {
+    int id = 0;
+    const platform::IconGroup* group = nullptr;
+};
+
+// A decoded bitmap: 0x00RRGGBB pixels, top-down.
+struct HBITMAP__ {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct HWND__ {
+    CWnd* wnd = nullptr;
+    const platform::DialogTemplate* dialog = nullptr;
+    HWND owner = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+    int notify_lockout = 0;  // > 0 while the framework writes the controls itself
+    HMENU__ system_menu;
+    HICON big_icon = nullptr;
+    HICON small_icon = nullptr;
+    void* backend_data = nullptr;
+};
+
+namespace platform {
+
+// Where a paint device context draws.
+class PaintSurface {
+public:
+    virtual ~PaintSurface() = default;
+    virtual void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) = 0;
+    virtual void draw_icon(const HICON__& icon, int x, int y) = 0;
+};
+
+}  // namespace platform
+
+struct HDC__ {
+    platform::PaintSurface* surface = nullptr;  // a window's paint context
+    HBITMAP selected = nullptr;                 // a memory context's bitmap
+};

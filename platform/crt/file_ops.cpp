@@ -1,0 +1,123 @@
+#include "file_ops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "paths/folder_scan.h"
+#include "paths/resolve.h"
+
+namespace platform {
+namespace {
+
+int fail(int error) {
+    errno = error;
+    return -1;
+}
+
+int error_for(winpath::Lookup lookup) {
+    switch (lookup) {
+        case winpath::Lookup::found:
+            return EEXIST;
+        case winpath::Lookup::ambiguous:
+            return ENOTUNIQ;
+        case winpath::Lookup::missing:
+        case winpath::Lookup::no_folder:
+            return ENOENT;
+        case winpath::Lookup::unmapped:
+            break;
+    }
+    return EINVAL;
+}
+
+}  // namespace
+
+bool name_is_free(const char* path) { return winpath::resolve(path).lookup == winpath::Lookup::missing; }
+
+std::FILE* create_new_file(const char* path, const char* like) {
+    const winpath::Resolution target = winpath::resolve(path);
+    if (target.lookup != winpath::Lookup::missing) {
+        fail(error_for(target.lookup));
+        return nullptr;
+    }
+    const winpath::Resolution model = winpath::resolve(like);
+    struct stat info{};
+    if (model.lookup != winpath::Lookup::found || stat(model.host.c_str(), &info) != 0) {
+        fail(ENOENT);
+        return nullptr;
+    }
+    const mode_t mode = info.st_mode & 0666;
+    const int fd = ::open(target.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // The umask may only narrow the bits; fchmod makes them exactly the input's.
+    if (fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(target.host.c_str());
+        fail(error);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "wb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(target.host.c_str());
+        fail(error);
+    }
+    return stream;
+}
+
+int commit_file(std::FILE* stream) {
+    if (std::fflush(stream) != 0) {
+        return -1;
+    }
+    return ::fsync(fileno(stream)) == 0 ? 0 : -1;
+}
+
+int commit_folder(const char* path) {
+    const winpath::Resolution found = winpath::resolve(path);
+    if (found.lookup != winpath::Lookup::found) {
+        return fail(error_for(found.lookup));
+    }
+    const int fd = ::open(winpath::parent_folder(found.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result == 0 ? 0 : -1;
+}
+
+int rename_new(const char* from, const char* to) {
+    const winpath::Resolution source = winpath::resolve(from);
+    if (source.lookup != winpath::Lookup::found) {
+        return fail(error_for(source.lookup));
+    }
+    const winpath::Resolution target = winpath::resolve(to);
+    if (target.lookup != winpath::Lookup::missing) {
+        return fail(error_for(target.lookup));
+    }
+    if (::renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
+                    RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    // A file system without RENAME_NOREPLACE: a hard link refuses an existing name as well.
+    if (::link(source.host.c_str(), target.host.c_str()) != 0) {
+        return -1;
+    }
+    return ::unlink(source.host.c_str()) == 0 ? 0 : -1;
+}
+
+}  // namespace platform

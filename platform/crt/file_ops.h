@@ -1,0 +1,26 @@
+#pragma once
+// Checked file operations on Windows paths, for writing an output that is proven before the input
+// is touched. Each returns -1 (or null) with errno set when it fails, so the caller can say why.
+
+#include <cstdio>
+
+namespace platform {
+
+// True when nothing answers to the path: no file, folder or link of that name in any letter case,
+// the folders on the way exist and the path can be mapped.
+bool name_is_free(const char* path);
+
+// Creates a new file, never through an existing name or link, with no wider permission bits than
+// the file `like` has, and opens it for binary writing.
+std::FILE* create_new_file(const char* path, const char* like);
+
+// Flushes the stream and the file's data to the disk.
+int commit_file(std::FILE* stream);
+
+// Flushes the folder that holds the named entry to the disk, so that a new name survives.
+int commit_folder(const char* path);
+
+// Gives a file a new name without replacing anything that holds that name.
+int rename_new(const char* from, const char* to);
+
+}  // namespace platform

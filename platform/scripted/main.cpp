@@ -1,0 +1,35 @@
+// kezmor-scripted SCRIPT: the program on the scripted backend. SCRIPT is a path, or - for the
+// standard input; the transcript goes to the standard output.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "backend/entry.h"
+#include "paths/drives.h"
+#include "scripted_backend.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: kezmor-scripted SCRIPT (a path, or - for the standard input)\n", stderr);
+        return 3;
+    }
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (std::string(argv[1]) != "-") {
+        file.open(argv[1]);
+        if (!file) {
+            std::fprintf(stderr, "kezmor-scripted: cannot read the script %s\n", argv[1]);
+            return 3;
+        }
+        script = &file;
+    }
+    scripted::ScriptedBackend backend(*script, stdout);
+    platform::set_backend(&backend);
+    crt::set_observer(&backend);
+    // The process stands for the program itself, whose name its untitled boxes carry.
+    platform::set_module_path(winpath::executable_dir() + "/kezmor");
+    const int status = platform::run_application();
+    std::fflush(stdout);
+    return status;
+}

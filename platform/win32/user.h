@@ -1,0 +1,15 @@
+#pragma once
+// The window-system calls of user32 that the program makes.
+
+#include "win32/types.h"
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+HMENU GetSystemMenu(HWND window, BOOL revert);
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+int GetSystemMetrics(int index);
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+BOOL IsIconic(HWND window);
+BOOL GetClientRect(HWND window, RECT* rect);
