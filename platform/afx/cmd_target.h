@@ -4,7 +4,7 @@
 #include "afx/message_map.h"
 
 class CCmdTarget {
-public:
+  public:
     CCmdTarget() = default;
     CCmdTarget(const CCmdTarget&) = delete;
     CCmdTarget& operator=(const CCmdTarget&) = delete;
@@ -16,7 +16,7 @@ public:
     // Runs the handler that the map chain gives for a command; false when there is none.
     bool OnCmdMsg(UINT id, UINT code);
 
-protected:
+  protected:
     // The first entry for the message (and, for WM_COMMAND, the id and code), or null.
     const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT id, UINT code) const;
 };

@@ -7,9 +7,10 @@
 #include "win32/types.h"
 
 class CString {
-public:
+  public:
     CString() = default;
-    CString(const char* text) : text_(text ? text : "") {}  // NOLINT: converts as the framework's does
+    CString(const char* text)
+        : text_(text ? text : "") {}  // NOLINT: converts as the framework's does
     CString(std::string text) : text_(std::move(text)) {}  // NOLINT
 
     int GetLength() const { return static_cast<int>(text_.size()); }
@@ -24,6 +25,6 @@ public:
     }
     friend bool operator==(const CString& a, const CString& b) { return a.text_ == b.text_; }
 
-private:
+  private:
     std::string text_;
 };

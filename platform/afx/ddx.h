@@ -7,7 +7,7 @@
 class CWnd;
 
 class CDataExchange {
-public:
+  public:
     CDataExchange(CWnd* dialog, BOOL save_and_validate)
         : m_pDlgWnd(dialog), m_bSaveAndValidate(save_and_validate) {}
     CWnd* m_pDlgWnd;

@@ -9,7 +9,8 @@ ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 INT_PTR CDialog::DoModal() {
-    const platform::DialogTemplate* dialog = platform::resources().dialog(static_cast<int>(template_id_));
+    const platform::DialogTemplate* dialog =
+        platform::resources().dialog(static_cast<int>(template_id_));
     if (!dialog) {
         return -1;
     }
@@ -50,7 +51,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {

@@ -4,7 +4,7 @@
 #include "afx/wnd.h"
 
 class CDialog : public CWnd {
-public:
+  public:
     explicit CDialog(UINT template_id, CWnd* parent = nullptr)
         : template_id_(template_id), parent_(parent) {}
 
@@ -14,13 +14,13 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     virtual void OnOK();
     virtual void OnCancel();
     // The dialog manager's defaults: WM_INITDIALOG, Close as Cancel, the system commands.
     LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
-private:
+  private:
     UINT template_id_;
     CWnd* parent_;
 };

@@ -4,7 +4,7 @@
 #include "win32/user.h"
 
 class CMenu {
-public:
+  public:
     HMENU m_hMenu = nullptr;
 
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr) {

@@ -47,7 +47,7 @@ template <auto Fn>
 LRESULT call_size(CCmdTarget& target, WPARAM wparam, LPARAM lparam) {
     const auto packed = static_cast<std::uintptr_t>(lparam);
     (static_cast<class_of<Fn>&>(target).*Fn)(static_cast<UINT>(wparam), LOWORD(packed),
-                                                 HIWORD(packed));
+                                             HIWORD(packed));
     return 0;
 }
 
@@ -58,31 +58,33 @@ LRESULT call_query_icon(CCmdTarget& target, WPARAM, LPARAM) {
 
 }  // namespace afx
 
-#define DECLARE_MESSAGE_MAP()                       \
-public:                                             \
-    static const AFX_MSGMAP* GetThisMessageMap();   \
+#define DECLARE_MESSAGE_MAP()                     \
+  public:                                         \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                     \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                               \
-        using ThisClass [[maybe_unused]] = theClass;                                \
-        using TheBaseClass = baseClass;                                             \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)          \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { \
+        return GetThisMessageMap();                     \
+    }                                                   \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {   \
+        using ThisClass [[maybe_unused]] = theClass;    \
+        using TheBaseClass = baseClass;                 \
         static const AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                                           \
-    AFX_MSGMAP_ENTRY{}                                                              \
-    }                                                                               \
-    ;                                                                               \
+#define END_MESSAGE_MAP()                                                          \
+    AFX_MSGMAP_ENTRY {}                                                            \
+    }                                                                              \
+    ;                                                                              \
     static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]}; \
-    return &map;                                                                    \
+    return &map;                                                                   \
     }
 
 #define ON_COMMAND(id, memberFxn) \
     AFX_MSGMAP_ENTRY{WM_COMMAND, 0, static_cast<UINT>(id), &afx::call_void<&ThisClass::memberFxn>},
-#define ON_BN_CLICKED(id, memberFxn)                                  \
+#define ON_BN_CLICKED(id, memberFxn)                                \
     AFX_MSGMAP_ENTRY{WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), \
                      &afx::call_void<&ThisClass::memberFxn>},
-#define ON_EN_CHANGE(id, memberFxn)                                  \
+#define ON_EN_CHANGE(id, memberFxn)                                \
     AFX_MSGMAP_ENTRY{WM_COMMAND, EN_CHANGE, static_cast<UINT>(id), \
                      &afx::call_void<&ThisClass::memberFxn>},
 #define ON_WM_SYSCOMMAND() \

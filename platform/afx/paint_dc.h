@@ -6,7 +6,7 @@
 class CWnd;
 
 class CPaintDC {
-public:
+  public:
     explicit CPaintDC(CWnd* window);
     ~CPaintDC();
     CPaintDC(const CPaintDC&) = delete;
@@ -17,6 +17,6 @@ public:
 
     HDC m_hDC = nullptr;
 
-private:
+  private:
     HWND window_;
 };

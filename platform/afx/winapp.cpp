@@ -10,7 +10,9 @@ CWinApp* the_app = nullptr;
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(LPCTSTR app_name) : m_pszAppName(app_name) { the_app = this; }
+CWinApp::CWinApp(LPCTSTR app_name) : m_pszAppName(app_name) {
+    the_app = this;
+}
 
 CWinApp::~CWinApp() {
     if (the_app == this) {
@@ -18,7 +20,9 @@ CWinApp::~CWinApp() {
     }
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 HICON CWinApp::LoadIcon(UINT id) const {
     return LoadIconA(m_hInstance, MAKEINTRESOURCEA(static_cast<int>(id)));
@@ -44,8 +48,12 @@ void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
 }
 
 // Linux draws its own controls: there is nothing to switch on.
-BOOL CWinApp::Enable3dControls() { return TRUE; }
+BOOL CWinApp::Enable3dControls() {
+    return TRUE;
+}
 void CWinApp::LoadStdProfileSettings(UINT) {}
 void AfxEnableControlContainer() {}
 
-CWinApp* AfxGetApp() { return the_app; }
+CWinApp* AfxGetApp() {
+    return the_app;
+}

@@ -7,7 +7,7 @@
 class CWnd;
 
 class CWinApp : public CCmdTarget {
-public:
+  public:
     explicit CWinApp(LPCTSTR app_name = nullptr);
     ~CWinApp() override;
 
@@ -24,12 +24,12 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     void SetDialogBkColor(COLORREF background = RGB(192, 192, 192), COLORREF text = RGB(0, 0, 0));
     BOOL Enable3dControls();
     void LoadStdProfileSettings(UINT max_recent_files = 4);
 
-private:
+  private:
     int wait_cursor_depth_ = 0;
 };
 
@@ -38,12 +38,12 @@ void AfxEnableControlContainer();
 
 // Holds the application's wait cursor for a scope, whatever way the scope is left.
 class CWaitCursorGuard {
-public:
+  public:
     explicit CWaitCursorGuard(CWinApp& app) : app_(app) { app_.BeginWaitCursor(); }
     ~CWaitCursorGuard() { app_.EndWaitCursor(); }
     CWaitCursorGuard(const CWaitCursorGuard&) = delete;
     CWaitCursorGuard& operator=(const CWaitCursorGuard&) = delete;
 
-private:
+  private:
     CWinApp& app_;
 };

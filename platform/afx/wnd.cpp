@@ -36,9 +36,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     return result;
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wparam, current_.lparam); }
+LRESULT CWnd::Default() {
+    return DefWindowProc(current_.message, current_.wparam, current_.lparam);
+}
 
-LRESULT CWnd::DefWindowProc(UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/) { return 0; }
+LRESULT CWnd::DefWindowProc(UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/) {
+    return 0;
+}
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     return MessageBoxA(m_hWnd, text, caption, type);
@@ -53,9 +57,13 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     return platform::send_message(m_hWnd, message, wparam, lparam);
 }
 
-BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+BOOL CWnd::IsIconic() const {
+    return ::IsIconic(m_hWnd);
+}
 
-void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+void CWnd::GetClientRect(RECT* rect) const {
+    ::GetClientRect(m_hWnd, rect);
+}
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(
@@ -75,6 +83,12 @@ BOOL CWnd::UpdateData(BOOL save_and_validate) {
 
 void CWnd::DoDataExchange(CDataExchange* /*dx*/) {}
 
-void CWnd::OnClose() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}

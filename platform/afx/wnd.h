@@ -10,7 +10,7 @@
 class CDataExchange;
 
 class CWnd : public CCmdTarget {
-public:
+  public:
     HWND m_hWnd = nullptr;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -28,7 +28,7 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     virtual void DoDataExchange(CDataExchange* dx);
     // The default procedure for the message being handled.
     LRESULT Default();
@@ -38,7 +38,7 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     void OnSysCommand(UINT id, LPARAM lparam);
 
-private:
+  private:
     struct Message {
         UINT message = 0;
         WPARAM wparam = 0;

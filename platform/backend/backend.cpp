@@ -17,7 +17,9 @@ std::string& module_path_storage() {
 
 }  // namespace
 
-void set_backend(Backend* backend) { current = backend; }
+void set_backend(Backend* backend) {
+    current = backend;
+}
 
 Backend& backend() {
     if (!current) {
@@ -34,8 +36,12 @@ LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return window->wnd->WindowProc(message, wparam, lparam);
 }
 
-void set_module_path(const std::string& path) { module_path_storage() = path; }
-const std::string& module_path() { return module_path_storage(); }
+void set_module_path(const std::string& path) {
+    module_path_storage() = path;
+}
+const std::string& module_path() {
+    return module_path_storage();
+}
 
 std::string application_name() {
     const std::string& path = module_path_storage();

@@ -22,7 +22,7 @@ struct OpenFileRequest {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Shows the dialog's window and runs its modal loop, delivering messages with send_message,

@@ -49,7 +49,7 @@ namespace platform {
 
 // Where a paint device context draws.
 class PaintSurface {
-public:
+  public:
     virtual ~PaintSurface() = default;
     virtual void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) = 0;
     virtual void draw_icon(const HICON__& icon, int x, int y) = 0;

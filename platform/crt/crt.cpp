@@ -18,7 +18,7 @@ Observer* current_observer = nullptr;
 
 // An open stream on a folder is no file: Windows refuses to open one.
 std::FILE* refuse_folder(std::FILE* stream) {
-    struct stat info{};
+    struct stat info {};
     if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
         std::fclose(stream);
         return nullptr;
@@ -87,7 +87,11 @@ void _exit(int status) {
     ::_exit(status);
 }
 
-void set_observer(Observer* observer) { current_observer = observer; }
-Observer* observer() { return current_observer; }
+void set_observer(Observer* observer) {
+    current_observer = observer;
+}
+Observer* observer() {
+    return current_observer;
+}
 
 }  // namespace crt

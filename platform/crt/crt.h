@@ -26,7 +26,7 @@ enum class ExitHow { exit, immediate, ret };
 
 // What a backend learns of the process: text written to stdout or stderr, and its end.
 class Observer {
-public:
+  public:
     virtual ~Observer() = default;
     virtual void on_stream(std::FILE* stream, const char* text, std::size_t length) = 0;
     virtual void on_exit(int status, ExitHow how) = 0;

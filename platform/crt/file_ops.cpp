@@ -36,7 +36,9 @@ int error_for(winpath::Lookup lookup) {
 
 }  // namespace
 
-bool name_is_free(const char* path) { return winpath::resolve(path).lookup == winpath::Lookup::missing; }
+bool name_is_free(const char* path) {
+    return winpath::resolve(path).lookup == winpath::Lookup::missing;
+}
 
 std::FILE* create_new_file(const char* path, const char* like) {
     const winpath::Resolution target = winpath::resolve(path);
@@ -45,14 +47,14 @@ std::FILE* create_new_file(const char* path, const char* like) {
         return nullptr;
     }
     const winpath::Resolution model = winpath::resolve(like);
-    struct stat info{};
+    struct stat info {};
     if (model.lookup != winpath::Lookup::found || stat(model.host.c_str(), &info) != 0) {
         fail(ENOENT);
         return nullptr;
     }
     const mode_t mode = info.st_mode & 0666;
-    const int fd = ::open(target.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          mode);
+    const int fd =
+        ::open(target.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         return nullptr;
     }
@@ -86,7 +88,8 @@ int commit_folder(const char* path) {
     if (found.lookup != winpath::Lookup::found) {
         return fail(error_for(found.lookup));
     }
-    const int fd = ::open(winpath::parent_folder(found.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(winpath::parent_folder(found.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }

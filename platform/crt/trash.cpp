@@ -18,7 +18,9 @@
 namespace platform {
 namespace {
 
-std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string name_of(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
 
 std::string data_home() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
@@ -33,7 +35,7 @@ std::string data_home() {
 }
 
 std::optional<dev_t> device_of(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
@@ -42,7 +44,7 @@ std::optional<dev_t> device_of(const std::string& path) {
 
 bool make_folder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
-        struct stat info{};
+        struct stat info {};
         return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
     return false;
@@ -84,7 +86,7 @@ std::optional<TrashPlace> trash_for(const std::string& file, dev_t device) {
     const std::string top = mount_top(winpath::parent_folder(file), device);
     const std::string uid = std::to_string(getuid());
     const std::string shared = (top == "/" ? std::string() : top) + "/.Trash";
-    struct stat info{};
+    struct stat info {};
     if (lstat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX)) {
         return TrashPlace{shared + "/" + uid, top};
     }
@@ -141,17 +143,17 @@ std::optional<std::string> claim_name(const TrashPlace& place, const std::string
     if (!place.top.empty() && place.top != "/") {
         recorded = file.substr(place.top.size() + 1);
     }
-    const std::string info = "[Trash Info]\nPath=" + url_escape(recorded) +
-                             "\nDeletionDate=" + deletion_date() + "\n";
+    const std::string info =
+        "[Trash Info]\nPath=" + url_escape(recorded) + "\nDeletionDate=" + deletion_date() + "\n";
     for (int n = 1; n < 10000; ++n) {
         const std::string name = n == 1 ? base : base + "." + std::to_string(n);
         const std::string info_path = place.trash + "/info/" + name + ".trashinfo";
-        struct stat existing{};
+        struct stat existing {};
         if (lstat((place.trash + "/files/" + name).c_str(), &existing) == 0) {
             continue;
         }
-        const int fd = ::open(info_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0600);
+        const int fd =
+            ::open(info_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -179,7 +181,7 @@ int move_to_trash(const char* path) {
         errno = ENOENT;
         return -1;
     }
-    struct stat info{};
+    struct stat info {};
     if (lstat(found.host.c_str(), &info) != 0) {
         return -1;
     }
@@ -197,7 +199,8 @@ int move_to_trash(const char* path) {
         return -1;
     }
     const std::string target = place->trash + "/files/" + *name;
-    if (::renameat2(AT_FDCWD, found.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (::renameat2(AT_FDCWD, found.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) !=
+        0) {
         const int error = errno;
         ::unlink((place->trash + "/info/" + *name + ".trashinfo").c_str());
         errno = error;

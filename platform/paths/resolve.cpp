@@ -31,7 +31,7 @@ Match find_entry(const std::string& folder, const std::string& name, std::string
 }
 
 bool is_folder(const std::string& host) {
-    struct stat info{};
+    struct stat info {};
     return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

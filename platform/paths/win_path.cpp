@@ -5,13 +5,21 @@
 namespace winpath {
 namespace {
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool is_trimmed(char c) { return c == '.' || c == ' '; }
+bool is_trimmed(char c) {
+    return c == '.' || c == ' ';
+}
 
-bool all_periods(std::string_view s) { return s.find_first_not_of('.') == std::string_view::npos; }
+bool all_periods(std::string_view s) {
+    return s.find_first_not_of('.') == std::string_view::npos;
+}
 
 }  // namespace
 

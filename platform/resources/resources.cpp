@@ -11,9 +11,15 @@ const typename Map::mapped_type* find_in(const Map& map, int id) {
 
 }  // namespace
 
-const DialogTemplate* ResourceTable::dialog(int id) const { return find_in(dialogs, id); }
-const MenuTemplate* ResourceTable::menu(int id) const { return find_in(menus, id); }
-const IconGroup* ResourceTable::icon(int id) const { return find_in(icons, id); }
+const DialogTemplate* ResourceTable::dialog(int id) const {
+    return find_in(dialogs, id);
+}
+const MenuTemplate* ResourceTable::menu(int id) const {
+    return find_in(menus, id);
+}
+const IconGroup* ResourceTable::icon(int id) const {
+    return find_in(icons, id);
+}
 
 ResourceTable& resources() {
     static ResourceTable table;

@@ -17,7 +17,7 @@ enum class ControlKind { button, edit, static_text, static_icon };
 struct ControlTemplate {
     int id = -1;
     ControlKind kind = ControlKind::static_text;
-    std::string text;  // the icon's resource id for static_icon, as decimal text
+    std::string text;                  // the icon's resource id for static_icon, as decimal text
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     DWORD style = 0;
     DWORD ex_style = 0;
@@ -41,7 +41,7 @@ struct DialogTemplate {
 
 struct MenuItemTemplate {
     std::string text;
-    UINT id = 0;                           // 0 for a pop-up
+    UINT id = 0;                          // 0 for a pop-up
     std::vector<MenuItemTemplate> popup;  // the pop-up's items
 };
 
@@ -63,7 +63,7 @@ struct IconGroup {
 };
 
 class ResourceTable {
-public:
+  public:
     std::map<int, DialogTemplate> dialogs;
     std::map<int, MenuTemplate> menus;
     std::map<int, std::string> strings;

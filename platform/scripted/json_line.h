@@ -9,7 +9,7 @@
 namespace scripted {
 
 class JsonLine {
-public:
+  public:
     JsonLine& text(std::string_view key, std::string_view value);
     JsonLine& number(std::string_view key, long long value);
     JsonLine& boolean(std::string_view key, bool value);
@@ -17,7 +17,7 @@ public:
     JsonLine& numbers(std::string_view key, const std::vector<long long>& values);
     std::string str() const { return body_ + "}"; }
 
-private:
+  private:
     void key(std::string_view name);
     std::string body_ = "{";
 };

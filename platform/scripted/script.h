@@ -15,11 +15,11 @@ struct Action {
 };
 
 class Script {
-public:
+  public:
     explicit Script(std::istream& input) : input_(input) {}
     std::optional<Action> next();
 
-private:
+  private:
     std::istream& input_;
     int line_ = 0;
 };

@@ -1,9 +1,9 @@
 #include "scripted_backend.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <unistd.h>
 
 #include "json_line.h"
 #include "win32/user.h"
@@ -55,10 +55,12 @@ bool parse_int(const std::string& text, long& value) {
     return end && *end == '\0';
 }
 
-std::vector<long long> rect_of(RECT r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+std::vector<long long> rect_of(RECT r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
 
 class RecordingSurface final : public platform::PaintSurface {
-public:
+  public:
     explicit RecordingSurface(std::function<void(const JsonLine&)> emit) : emit_(std::move(emit)) {}
     void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) override {
         emit_(JsonLine()
@@ -68,10 +70,14 @@ public:
                   .numbers("dst", rect_of(destination)));
     }
     void draw_icon(const HICON__& icon, int x, int y) override {
-        emit_(JsonLine().text("event", "draw-icon").number("icon", icon.id).number("x", x).number("y", y));
+        emit_(JsonLine()
+                  .text("event", "draw-icon")
+                  .number("icon", icon.id)
+                  .number("x", x)
+                  .number("y", y));
     }
 
-private:
+  private:
     std::function<void(const JsonLine&)> emit_;
 };
 
@@ -136,10 +142,12 @@ INT_PTR ScriptedBackend::run_modal(HWND window) {
     const SIZE units = base_units(dialog.point_size);
     ws.client = {dialog.cx * units.cx / 4, dialog.cy * units.cy / 8};
     ws.restored = ws.client;
-    emit(JsonLine().text("event", "dialog").number("id", dialog.id).text("caption", dialog.caption));
+    emit(
+        JsonLine().text("event", "dialog").number("id", dialog.id).text("caption", dialog.caption));
 
-    platform::send_message(window, WM_SIZE, SIZE_RESTORED,
-                           MAKELPARAM(static_cast<WORD>(ws.client.cx), static_cast<WORD>(ws.client.cy)));
+    platform::send_message(
+        window, WM_SIZE, SIZE_RESTORED,
+        MAKELPARAM(static_cast<WORD>(ws.client.cx), static_cast<WORD>(ws.client.cy)));
     if (platform::send_message(window, WM_INITDIALOG, 0, 0) && !window->ended) {
         for (const auto& control : dialog.controls) {
             if (control.style & WS_TABSTOP) {
@@ -154,7 +162,10 @@ INT_PTR ScriptedBackend::run_modal(HWND window) {
     while (!window->ended) {
         dispatch(window, expect("input in dialog " + std::to_string(dialog.id)));
     }
-    emit(JsonLine().text("event", "dialog-end").number("id", dialog.id).number("result", window->result));
+    emit(JsonLine()
+             .text("event", "dialog-end")
+             .number("id", dialog.id)
+             .number("result", window->result));
     windows_.erase(window);
     if (main_window_ == window) {
         main_window_ = nullptr;
@@ -163,13 +174,15 @@ INT_PTR ScriptedBackend::run_modal(HWND window) {
 }
 
 void ScriptedBackend::dispatch(HWND window, const Action& action) {
-    const std::string where = "script line " + std::to_string(action.line) + " (\"" + action.raw + "\"): ";
+    const std::string where =
+        "script line " + std::to_string(action.line) + " (\"" + action.raw + "\"): ";
     const platform::DialogTemplate& dialog = *window->dialog;
     long number = 0;
     if (action.verb == "type") {
         const size_t space = action.argument.find(' ');
         const std::string id_text = action.argument.substr(0, space);
-        const auto text = unescape(space == std::string::npos ? "" : action.argument.substr(space + 1));
+        const auto text =
+            unescape(space == std::string::npos ? "" : action.argument.substr(space + 1));
         const platform::ControlTemplate* control =
             parse_int(id_text, number) ? find_control(window, static_cast<int>(number)) : nullptr;
         if (!control || control->kind != platform::ControlKind::edit) {
@@ -180,31 +193,39 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
         }
         // An edit holds no zero byte: typing stops there.
         state(window).texts[control->id] = text->substr(0, text->find('\0'));
-        platform::send_message(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->id), EN_CHANGE), 1);
+        platform::send_message(window, WM_COMMAND,
+                               MAKEWPARAM(static_cast<WORD>(control->id), EN_CHANGE), 1);
     } else if (action.verb == "click") {
         const platform::ControlTemplate* control =
-            parse_int(action.argument, number) ? find_control(window, static_cast<int>(number)) : nullptr;
+            parse_int(action.argument, number) ? find_control(window, static_cast<int>(number))
+                                               : nullptr;
         if (!control || control->kind != platform::ControlKind::button) {
-            fail(where + "dialog " + std::to_string(dialog.id) + " has no button " + action.argument);
+            fail(where + "dialog " + std::to_string(dialog.id) + " has no button " +
+                 action.argument);
         }
-        platform::send_message(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->id), BN_CLICKED), 1);
+        platform::send_message(window, WM_COMMAND,
+                               MAKEWPARAM(static_cast<WORD>(control->id), BN_CLICKED), 1);
     } else if (action.verb == "key" && action.argument == "enter") {
         // Enter goes to the default push button, or is OK when the dialog has none.
         int target = IDOK;
         for (const auto& control : dialog.controls) {
-            if (control.kind == platform::ControlKind::button && (control.style & 0xF) == BS_DEFPUSHBUTTON) {
+            if (control.kind == platform::ControlKind::button &&
+                (control.style & 0xF) == BS_DEFPUSHBUTTON) {
                 target = control.id;
             }
         }
-        platform::send_message(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(target), BN_CLICKED), 0);
+        platform::send_message(window, WM_COMMAND,
+                               MAKEWPARAM(static_cast<WORD>(target), BN_CLICKED), 0);
     } else if (action.verb == "key" && action.argument == "esc") {
         platform::send_message(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     } else if (action.verb == "close" && action.argument.empty()) {
         platform::send_message(window, WM_CLOSE, 0, 0);
     } else if (action.verb == "menu") {
         const platform::MenuTemplate* menu = platform::resources().menu(dialog.menu);
-        if (!parse_int(action.argument, number) || !menu || !menu_has(menu->items, static_cast<UINT>(number))) {
-            fail(where + "dialog " + std::to_string(dialog.id) + " has no menu command " + action.argument);
+        if (!parse_int(action.argument, number) || !menu ||
+            !menu_has(menu->items, static_cast<UINT>(number))) {
+            fail(where + "dialog " + std::to_string(dialog.id) + " has no menu command " +
+                 action.argument);
         }
         platform::send_message(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(number), 0), 0);
     } else if (action.verb == "syscommand") {
@@ -237,7 +258,8 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
         platform::send_message(window, WM_PAINT, 0, 0);
     } else if (action.verb == "paint" && action.argument.empty()) {
         platform::send_message(window, WM_PAINT, 0, 0);
-    } else if (action.verb == "answer" || action.verb == "choose" || action.verb == "choose-cancel") {
+    } else if (action.verb == "answer" || action.verb == "choose" ||
+               action.verb == "choose-cancel") {
         fail(where + "no message box or open-file dialog is open; dialog " +
              std::to_string(dialog.id) + " waits for input");
     } else {
@@ -247,7 +269,9 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
 
 void ScriptedBackend::end_modal(HWND) {}
 
-std::string ScriptedBackend::item_text(HWND window, int id) { return state(window).texts[id]; }
+std::string ScriptedBackend::item_text(HWND window, int id) {
+    return state(window).texts[id];
+}
 
 void ScriptedBackend::set_item_text(HWND window, int id, const std::string& text) {
     state(window).texts[id] = text.substr(0, text.find('\0'));
@@ -313,7 +337,9 @@ std::optional<std::string> ScriptedBackend::open_file(const platform::OpenFileRe
     return chosen;
 }
 
-void ScriptedBackend::set_wait_cursor(bool on) { emit(JsonLine().text("event", "wait-cursor").boolean("on", on)); }
+void ScriptedBackend::set_wait_cursor(bool on) {
+    emit(JsonLine().text("event", "wait-cursor").boolean("on", on));
+}
 
 void ScriptedBackend::window_changed(HWND window) {
     WindowState& ws = state(window);
@@ -330,7 +356,10 @@ void ScriptedBackend::window_changed(HWND window) {
         HICON current = big ? window->big_icon : window->small_icon;
         if (*slot != current) {
             *slot = current;
-            emit(JsonLine().text("event", "set-icon").boolean("big", big).number("icon", current ? current->id : 0));
+            emit(JsonLine()
+                     .text("event", "set-icon")
+                     .boolean("big", big)
+                     .number("icon", current ? current->id : 0));
         }
     }
 }
@@ -340,7 +369,9 @@ void ScriptedBackend::minimize(HWND window, bool minimized) {
     dispatch(window, action);
 }
 
-bool ScriptedBackend::is_iconic(HWND window) { return state(window).iconic; }
+bool ScriptedBackend::is_iconic(HWND window) {
+    return state(window).iconic;
+}
 
 RECT ScriptedBackend::client_rect(HWND window) {
     const SIZE size = state(window).client;
@@ -354,7 +385,9 @@ platform::PaintSurface* ScriptedBackend::begin_paint(HWND window) {
 
 void ScriptedBackend::end_paint(HWND) {}
 
-SIZE ScriptedBackend::icon_size() { return {32, 32}; }
+SIZE ScriptedBackend::icon_size() {
+    return {32, 32};
+}
 
 void ScriptedBackend::on_stream(std::FILE* stream, const char* text, std::size_t length) {
     const std::string_view written(text, length);
@@ -366,7 +399,9 @@ void ScriptedBackend::on_stream(std::FILE* stream, const char* text, std::size_t
 }
 
 void ScriptedBackend::on_exit(int status, crt::ExitHow how) {
-    const char* name = how == crt::ExitHow::exit ? "exit" : how == crt::ExitHow::immediate ? "_exit" : "return";
+    const char* name = how == crt::ExitHow::exit        ? "exit"
+                       : how == crt::ExitHow::immediate ? "_exit"
+                                                        : "return";
     emit(JsonLine().text("event", "exit").number("status", status).text("how", name));
     std::fflush(transcript_);
 }

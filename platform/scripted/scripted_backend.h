@@ -17,7 +17,7 @@ namespace scripted {
 class JsonLine;
 
 class ScriptedBackend final : public platform::Backend, public crt::Observer {
-public:
+  public:
     ScriptedBackend(std::istream& script, std::FILE* transcript);
     ~ScriptedBackend() override;
 
@@ -42,7 +42,7 @@ public:
 
     struct WindowState;
 
-private:
+  private:
     void emit(const JsonLine& line);
     [[noreturn]] void fail(const std::string& reason);
     Action expect(const std::string& what);

@@ -67,7 +67,9 @@ HBITMAP LoadBitmapA(HINSTANCE /*instance*/, LPCSTR name) {
     return it == bitmaps.end() ? nullptr : decode_dib(it->second);
 }
 
-HDC CreateCompatibleDC(HDC /*dc*/) { return new HDC__{}; }
+HDC CreateCompatibleDC(HDC /*dc*/) {
+    return new HDC__{};
+}
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (!dc) {
@@ -83,10 +85,9 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     if (!destination || !destination->surface || !source || !source->selected || rop != SRCCOPY) {
         return FALSE;
     }
-    destination->surface->stretch_blt(*source->selected,
-                                      {source_x, source_y, source_x + source_width,
-                                       source_y + source_height},
-                                      {x, y, x + width, y + height});
+    destination->surface->stretch_blt(
+        *source->selected, {source_x, source_y, source_x + source_width, source_y + source_height},
+        {x, y, x + width, y + height});
     return TRUE;
 }
 

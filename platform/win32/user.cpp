@@ -81,7 +81,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return platform::send_message(window, message, wparam, lparam);
 }
 
-BOOL IsIconic(HWND window) { return window && platform::backend().is_iconic(window) ? TRUE : FALSE; }
+BOOL IsIconic(HWND window) {
+    return window && platform::backend().is_iconic(window) ? TRUE : FALSE;
+}
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (!window || !rect) {

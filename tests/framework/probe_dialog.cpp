@@ -25,10 +25,10 @@ constexpr int IDB_PICTURE = 700, IDI_PROBE = 701;
 
 // A 2 x 1 picture: one red pixel, one blue, rows padded to four bytes.
 const std::uint8_t picture[] = {
-    40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0,  0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,  // header, 2 colours
-    0,  0, 255, 0, 255, 0, 0, 0,                        // red, blue
-    0,  1, 0, 0};
+    40, 0, 0,   0, 2,   0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,
+    0,  0, 0,   0, 0,   0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,  // header, 2 colours
+    0,  0, 255, 0, 255, 0, 0, 0,                                      // red, blue
+    0,  1, 0,   0};
 
 const bool registered = [] {
     using platform::ControlKind;
@@ -58,9 +58,11 @@ const bool registered = [] {
     nested.cy = 40;
     nested.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     nested.caption = "Nested";
-    nested.controls = {{IDOK, ControlKind::button, "OK", 10, 10, 30, 14, WS_TABSTOP | BS_DEFPUSHBUTTON, 0}};
+    nested.controls = {
+        {IDOK, ControlKind::button, "OK", 10, 10, 30, 14, WS_TABSTOP | BS_DEFPUSHBUTTON, 0}};
     r.dialogs[IDD_NESTED] = nested;
-    r.menus[1] = {{{"&Probe", 0, {{"Hello", ID_MENU_HELLO, {}}, {"Fast quit", ID_MENU_FAST_QUIT, {}}}}}};
+    r.menus[1] = {
+        {{"&Probe", 0, {{"Hello", ID_MENU_HELLO, {}}, {"Fast quit", ID_MENU_FAST_QUIT, {}}}}}};
     r.bitmaps[IDB_PICTURE] = picture;
     r.icons[IDI_PROBE] = {};
     r.strings[1] = "&About probe...";
@@ -68,18 +70,18 @@ const bool registered = [] {
 }();
 
 class CNestedDlg : public CDialog {
-public:
+  public:
     CNestedDlg() : CDialog(IDD_NESTED) {}
 };
 
 class CProbeDlg : public CDialog {
-public:
+  public:
     CProbeDlg() : CDialog(IDD_PROBE) {}
     CString m_first, m_second;
     int m_changes = 0;
     int m_cx = 0;
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* dx) override {
         CDialog::DoDataExchange(dx);
         DDX_Text(dx, IDC_FIRST, m_first);
@@ -88,7 +90,8 @@ protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         char about[64];
-        if (CMenu* menu = GetSystemMenu(FALSE); menu && LoadStringA(nullptr, 1, about, sizeof about) > 0) {
+        if (CMenu* menu = GetSystemMenu(FALSE);
+            menu && LoadStringA(nullptr, 1, about, sizeof about) > 0) {
             menu->AppendMenu(MF_SEPARATOR);
             menu->AppendMenu(MF_STRING, 0x0010, about);
         }
@@ -163,7 +166,7 @@ ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class CProbeApp : public CWinApp {
-public:
+  public:
     BOOL InitInstance() override {
         CProbeDlg dialog;
         m_pMainWnd = &dialog;

@@ -33,21 +33,23 @@ TEST(ScriptedBackend, TypedTextReachesMembersAndTheDialogEndsByClose) {
     const auto run = probe("type 10 abc\ntype 11 d\\x80\\\\\nclick 20\nanswer ok\nclose\n");
     EXPECT_EQ(run.status, 0) << run.all();
     // Two notifications counted: the framework's own writes at start-up raise none.
-    EXPECT_EQ(run.transcript,
-              with_opening({
-                  R"({"event":"box","owner":"main","caption":"Show","style":0,"text":"abc|d\u0080\\|2|300","answer":1})",
-                  R"({"event":"dialog-end","id":500,"result":2})",
-                  R"({"event":"stdout","text":"DoModal gave 2"})",
-                  R"({"event":"exit","status":0,"how":"return"})",
-              }))
+    EXPECT_EQ(
+        run.transcript,
+        with_opening({
+            R"({"event":"box","owner":"main","caption":"Show","style":0,"text":"abc|d\u0080\\|2|300","answer":1})",
+            R"({"event":"dialog-end","id":500,"result":2})",
+            R"({"event":"stdout","text":"DoModal gave 2"})",
+            R"({"event":"exit","status":0,"how":"return"})",
+        }))
         << run.all();
 }
 
 TEST(ScriptedBackend, ClearingTheEditsFromTheMembersRaisesNoNotification) {
     const auto run = probe("type 10 x\ntype 11 y\nclick 24\nclick 20\nanswer ok\nkey esc\n");
     ASSERT_EQ(run.events("box").size(), 1u) << run.all();
-    EXPECT_EQ(run.events("box")[0],
-              R"({"event":"box","owner":"main","caption":"Show","style":0,"text":"||2|300","answer":1})");
+    EXPECT_EQ(
+        run.events("box")[0],
+        R"({"event":"box","owner":"main","caption":"Show","style":0,"text":"||2|300","answer":1})");
     EXPECT_EQ(run.events("dialog-end")[0], R"({"event":"dialog-end","id":500,"result":2})");
 }
 
@@ -88,7 +90,8 @@ TEST(ScriptedBackend, ExitCallsEndTheProcessWithTheirStatus) {
 }
 
 TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
-    const auto run = probe("minimize 34 35\nrestore\nsize 120 80\nclick 20\nanswer ok\nsyscommand 0xF060\n");
+    const auto run =
+        probe("minimize 34 35\nrestore\nsize 120 80\nclick 20\nanswer ok\nsyscommand 0xF060\n");
     EXPECT_EQ(run.status, 0) << run.all();
     EXPECT_EQ(run.events("paint"), (std::vector<std::string>{
                                        R"({"event":"paint","iconic":false})",
@@ -106,7 +109,9 @@ struct BadScript {
     const char* reason;  // a piece of the message on standard error
 };
 
-void PrintTo(const BadScript& c, std::ostream* out) { *out << c.reason; }
+void PrintTo(const BadScript& c, std::ostream* out) {
+    *out << c.reason;
+}
 
 class ScriptFailure : public testing::TestWithParam<BadScript> {};
 
@@ -118,15 +123,16 @@ TEST_P(ScriptFailure, EndsWithStatusThreeAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFailure,
-    testing::Values(BadScript{"", "the script ended while the program waited for input in dialog 500"},
-                    BadScript{"click 20\n", "waited for an answer to the message box \"Show\""},
-                    BadScript{"click 20\nanswer yes\n", "line 2 (\"answer yes\"): expected \"answer ok\""},
-                    BadScript{"click 21\nanswer ok\n", "expected \"choose PATH\" or \"choose-cancel\""},
-                    BadScript{"answer ok\n", "line 1 (\"answer ok\"): no message box"},
-                    BadScript{"click 99\n", "dialog 500 has no button 99"},
-                    BadScript{"type 20 x\n", "dialog 500 has no edit 20"},
-                    BadScript{"type 10 \\q\n", "malformed escape"},
-                    BadScript{"menu 1234\n", "no menu command 1234"},
-                    BadScript{"# comment\n\nfly away\n", "line 3 (\"fly away\"): not an action"}));
+    testing::Values(
+        BadScript{"", "the script ended while the program waited for input in dialog 500"},
+        BadScript{"click 20\n", "waited for an answer to the message box \"Show\""},
+        BadScript{"click 20\nanswer yes\n", "line 2 (\"answer yes\"): expected \"answer ok\""},
+        BadScript{"click 21\nanswer ok\n", "expected \"choose PATH\" or \"choose-cancel\""},
+        BadScript{"answer ok\n", "line 1 (\"answer ok\"): no message box"},
+        BadScript{"click 99\n", "dialog 500 has no button 99"},
+        BadScript{"type 20 x\n", "dialog 500 has no edit 20"},
+        BadScript{"type 10 \\q\n", "malformed escape"},
+        BadScript{"menu 1234\n", "no menu command 1234"},
+        BadScript{"# comment\n\nfly away\n", "line 3 (\"fly away\"): not an action"}));
 
 }  // namespace

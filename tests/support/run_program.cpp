@@ -32,7 +32,9 @@ std::string ProgramRun::all() const {
     return text + "--- stderr ---\n" + stderr_text;
 }
 
-std::string bin_dir() { return KEZMOR_BIN_DIR; }
+std::string bin_dir() {
+    return KEZMOR_BIN_DIR;
+}
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& stdin_text, const ProgramOptions& options) {

@@ -29,7 +29,8 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::filesystem::path TempFolder::write(const std::string& relative, const std::string& content) const {
+std::filesystem::path TempFolder::write(const std::string& relative,
+                                        const std::string& content) const {
     const auto target = path_ / relative;
     std::filesystem::create_directories(target.parent_path());
     std::ofstream(target, std::ios::binary) << content;

@@ -22,7 +22,9 @@ struct NormaliseCase {
     std::optional<std::string> expected;  // the normalised path, or nothing when refused
 };
 
-void PrintTo(const NormaliseCase& c, std::ostream* out) { *out << c.input.substr(0, 40); }
+void PrintTo(const NormaliseCase& c, std::ostream* out) {
+    *out << c.input.substr(0, 40);
+}
 
 class Normalise : public testing::TestWithParam<NormaliseCase> {};
 
@@ -44,30 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NormaliseCase{"C:\\DOCS\\REPORT.DOC", "C:\\DOCS\\REPORT.DOC"},
         NormaliseCase{"c:\\docs\\report.doc", "C:\\docs\\report.doc"},
-        NormaliseCase{"C:/DOCS//REPORT.DOC", "C:\\DOCS\\REPORT.DOC"},
-        NormaliseCase{"Z:\\", "Z:\\"},
-        NormaliseCase{"C:\\A\\.\\B\\..\\C", "C:\\A\\C"},
-        NormaliseCase{"C:\\..\\..\\X", "C:\\X"},
+        NormaliseCase{"C:/DOCS//REPORT.DOC", "C:\\DOCS\\REPORT.DOC"}, NormaliseCase{"Z:\\", "Z:\\"},
+        NormaliseCase{"C:\\A\\.\\B\\..\\C", "C:\\A\\C"}, NormaliseCase{"C:\\..\\..\\X", "C:\\X"},
         // The last component loses trailing dots and spaces; an inner one only a single dot.
         NormaliseCase{"C:\\DOCS\\README.   ", "C:\\DOCS\\README"},
         NormaliseCase{"C:\\DOCS\\NOTES. . .", "C:\\DOCS\\NOTES"},
         NormaliseCase{"C:\\MY.\\README", "C:\\MY\\README"},
         NormaliseCase{"C:\\MY \\README", "C:\\MY \\README"},
         NormaliseCase{"C:\\...\\README", "C:\\...\\README"},
-        NormaliseCase{"C:\\DOCS\\", "C:\\DOCS"},
-        NormaliseCase{"C:\\DOCS\\...", std::nullopt},
+        NormaliseCase{"C:\\DOCS\\", "C:\\DOCS"}, NormaliseCase{"C:\\DOCS\\...", std::nullopt},
         // Forms that name no file of a drive.
         NormaliseCase{"DOCS\\REPORT.DOC", std::nullopt},
         NormaliseCase{"C:REPORT.DOC", std::nullopt},
-        NormaliseCase{"\\\\server\\share\\x", std::nullopt},
-        NormaliseCase{"1:\\X", std::nullopt},
+        NormaliseCase{"\\\\server\\share\\x", std::nullopt}, NormaliseCase{"1:\\X", std::nullopt},
         // Characters and names Windows refuses.
-        NormaliseCase{"C:\\A*B", std::nullopt},
-        NormaliseCase{"C:\\A?B", std::nullopt},
-        NormaliseCase{"C:\\A:B", std::nullopt},
-        NormaliseCase{"C:\\A\"B", std::nullopt},
-        NormaliseCase{"C:\\A|B", std::nullopt},
-        NormaliseCase{"C:\\A\tB", std::nullopt},
+        NormaliseCase{"C:\\A*B", std::nullopt}, NormaliseCase{"C:\\A?B", std::nullopt},
+        NormaliseCase{"C:\\A:B", std::nullopt}, NormaliseCase{"C:\\A\"B", std::nullopt},
+        NormaliseCase{"C:\\A|B", std::nullopt}, NormaliseCase{"C:\\A\tB", std::nullopt},
         NormaliseCase{"C:\\DOCS\\NUL", std::nullopt},
         NormaliseCase{"C:\\DOCS\\con.txt", std::nullopt},
         NormaliseCase{"C:\\DOCS\\COM1", std::nullopt},
@@ -80,10 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A drive C: of the test's own, with KEZMOR_DRIVE_C pointing at it.
 class DriveC : public testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1); }
     void TearDown() override { unsetenv("KEZMOR_DRIVE_C"); }
-    std::string host(const std::string& relative) const { return (drive.path() / relative).string(); }
+    std::string host(const std::string& relative) const {
+        return (drive.path() / relative).string();
+    }
     TempFolder drive;
 };
 
