@@ -124,3 +124,17 @@ int rename_new(const char* from, const char* to) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool names_same_file(const char* a, const char* b) {
+    const winpath::Resolution first = winpath::resolve(a);
+    const winpath::Resolution second = winpath::resolve(b);
+    struct stat one {};
+    struct stat two {};
+    return first.lookup == winpath::Lookup::found && second.lookup == winpath::Lookup::found &&
+           stat(first.host.c_str(), &one) == 0 && stat(second.host.c_str(), &two) == 0 &&
+           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+}  // namespace platform

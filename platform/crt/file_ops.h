@@ -24,3 +24,10 @@ int commit_folder(const char* path);
 int rename_new(const char* from, const char* to);
 
 }  // namespace platform
+
+namespace platform {
+
+// True when both paths name one existing file (the same inode).
+bool names_same_file(const char* a, const char* b);
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+#include "analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "crt/crt.h"
+#include "crt/file_ops.h"
+#include "crt/stream.h"
+#include "format.h"
+
+std::string input_file;
+std::string file_name;
+std::string stem;
+std::string output_file;
+char new_ext[4] = {};
+char old_ext[4] = {};
+char stored_ext[4] = {};
+char small_buff[6] = {};
+int eflag = 0;
+std::int64_t file_size = 0;
+
+namespace {
+
+constexpr std::size_t block_size = 1 << 20;
+
+struct Reserved {
+    const char* name;
+    int number;
+};
+constexpr std::array<Reserved, 6> reserved_names = {{
+    {"KEZMOR.EXE", 11},
+    {"KEZMOR.DTA", 12},
+    {"TARVWSE.EXE", 19},
+    {"TARV.EXE", 19},
+    {"TARV.DTA", 19},
+    {"TARV.PRO", 19},
+}};
+
+void set_ext(char* ext, const std::string& text) {
+    std::memset(ext, 0, 4);
+    std::memcpy(ext, text.data(), std::min<std::size_t>(text.size(), 3));
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+void uppercase_path(std::string& path) {
+    for (char& c : path) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+}
+
+void reverse_string(std::string& text) {
+    std::reverse(text.begin(), text.end());
+}
+
+void split_path(std::string& path, std::string& name) {
+    // Collected from the end backwards, then put in order.
+    name.clear();
+    while (!path.empty() && path.back() != '\\') {
+        name += path.back();
+        path.pop_back();
+    }
+    reverse_string(name);
+    if (!path.empty()) {
+        path.pop_back();
+    }
+}
+
+int reserved_number(const std::string& name) {
+    for (const auto& reserved : reserved_names) {
+        if (name == reserved.name) {
+            return reserved.number;
+        }
+    }
+    return 0;
+}
+
+void reserved_message(int number, std::string& text) {
+    switch (number) {
+        case 11:
+            text = std::string("\nAlthough the KEZMOR program is capable\n") +
+                   "of encrypting executable files, you\n" + "are not permitted to encrypt the\n" +
+                   "KEZMOR.EXE program itself.\n";
+            break;
+        case 12:
+            text = std::string("The KEZMOR.DTA file is a special file\n") +
+                   "that contains information necessary\n" +
+                   "for the successful operation of KEZMOR.EXE\n" +
+                   "Therefore, you are not permitted to\n" + "encrypt the KEZMOR.DTA file.\n";
+            break;
+        case 19:
+            text = std::string(
+                       "\nYou are not permitted to encrypt TARV.EXE, TARV.PRO, or TARV.DTA or "
+                       "TARVWSE.EXE\n") +
+                   "TARV.EXE was the DOS program leading to this product.\n";
+            break;
+        default:
+            text.clear();
+    }
+}
+
+std::int64_t analyse_input() {
+    eflag = 0;
+    small_buff[0] = '\0';
+
+    // The extension is what follows the last "." of the file's own name.
+    const std::size_t name_start =
+        input_file.rfind('\\') == std::string::npos ? 0 : input_file.rfind('\\') + 1;
+    const std::size_t dot = input_file.rfind('.');
+    const bool has_dot = dot != std::string::npos && dot >= name_start;
+    const std::size_t n = has_dot ? input_file.size() - dot - 1 : 0;
+    stem = has_dot ? input_file.substr(0, dot + 1) : input_file;
+    const std::string ext = has_dot ? input_file.substr(dot + 1) : std::string();
+
+    set_ext(new_ext, "   ");
+    set_ext(old_ext, "   ");
+    if (!has_dot) {
+        set_ext(new_ext, "__!");
+    } else if (n == 3) {
+        set_ext(new_ext, ext.substr(0, 2) + "!");
+        set_ext(old_ext, ext);
+    } else if (n == 2) {
+        set_ext(new_ext, ext + "!");
+        set_ext(old_ext, ext);
+    } else if (n == 1) {
+        set_ext(new_ext, "__!");
+        set_ext(old_ext, ext);
+    }
+    for (char& c : old_ext) {
+        c = lower(c);
+    }
+    output_file = stem;
+
+    {
+        crt::Stream counted(crt::fopen(input_file.c_str(), "rb"));
+        if (!counted) {
+            return -3;
+        }
+        auto buffer = std::make_unique<char[]>(block_size);
+        file_size = 0;
+        std::size_t got = 0;
+        do {
+            got = std::fread(buffer.get(), 1, block_size, counted.get());
+            file_size += static_cast<std::int64_t>(got);
+        } while (got == block_size);
+    }
+    {
+        crt::Stream head(crt::fopen(input_file.c_str(), "rb"));
+        if (!head) {
+            return -5;
+        }
+        if (file_size > 10) {
+            char bytes[9] = {};
+            std::fread(bytes, 1, sizeof bytes, head.get());
+            std::memcpy(small_buff, bytes, 5);
+            small_buff[5] = '\0';
+            std::memcpy(stored_ext, bytes + 6, 3);  // byte 5 is read and ignored
+            stored_ext[3] = '\0';
+        }
+    }
+    if (std::strcmp(small_buff, magic_text) == 0) {
+        eflag = 1;
+        // Up to the first 0x00 among the three bytes, as stored (not lower-cased).
+        std::memset(old_ext, 0, sizeof old_ext);
+        for (int i = 0; i < 3 && stored_ext[i] != '\0'; ++i) {
+            old_ext[i] = stored_ext[i];
+        }
+    }
+
+    const bool long_ext = has_dot && n > 3;
+    if (eflag == 0) {
+        // A long extension keeps its name and gets "!" behind it; the header holds three spaces.
+        output_file = long_ext  ? input_file + "!"
+                      : has_dot ? stem + new_ext
+                                : input_file + "." + new_ext;
+    } else if (long_ext && input_file.back() == '!' && std::strcmp(old_ext, "   ") == 0) {
+        output_file = input_file.substr(0, input_file.size() - 1);
+    } else {
+        output_file = has_dot ? stem + old_ext : input_file;
+    }
+    return file_size;
+}
+
+int check_output_name() {
+    if (platform::name_is_free(output_file.c_str())) {
+        return 1;
+    }
+    return platform::names_same_file(output_file.c_str(), input_file.c_str()) ? -1 : -2;
+}

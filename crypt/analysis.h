@@ -1,0 +1,46 @@
+#pragma once
+// The analysis of the chosen file: whether it may be processed, whether it is plain or encrypted,
+// its size, and the name of the file that a run writes.
+//
+// Naming. An encrypted copy takes the extension's first characters and "!" (REPORT.DOC gives
+// REPORT.DO!, MAIN.CC gives MAIN.CC!, PROG.C gives PROG.__!, README gives README.__!). A file whose
+// extension is longer than three characters keeps it and gets "!" behind it (INDEX.HTML gives
+// INDEX.HTML!). A decryption names its output from the encrypted file's own name and the extension
+// in its header (REPORT.DO! holding doc gives REPORT.doc). Only the file's own name is searched for
+// the extension: a dot in a folder's name does not count.
+
+#include <cstdint>
+#include <string>
+
+// The analysis record, overwritten by every run.
+extern std::string input_file;   // the chosen path, upper-cased
+extern std::string file_name;    // the bare file name, behind the path's last backslash
+extern std::string stem;         // the path up to and including the name's last "."
+extern std::string output_file;  // the path of the file that the run writes
+extern char new_ext[4];          // the extension of an encrypted copy, such as DO!
+extern char old_ext[4];          // the plain file's extension, lower-cased, or its header's
+extern char stored_ext[4];       // bytes 6 to 8 of the file
+extern char small_buff[6];       // the file's first five bytes, when it has more than ten
+extern int eflag;                // 1 when the file is encrypted
+extern std::int64_t file_size;
+
+// Upper-cases the letters a to z, in place.
+void uppercase_path(std::string& path);
+// Puts into name what follows path's last backslash (all of path when it has none) and cuts path
+// back to what precedes that backslash.
+void split_path(std::string& path, std::string& name);
+void reverse_string(std::string& text);
+
+// The message number of a reserved bare file name (11, 12 or 19), or 0.
+int reserved_number(const std::string& name);
+// The text of a reserved-name message.
+void reserved_message(int number, std::string& text);
+
+// Fills the record from input_file: file_size, or -3 when the file cannot be opened for counting
+// (file_size keeps its former value), or -5 when it cannot be opened a second time.
+std::int64_t analyse_input();
+
+// Whether output_file may be created: 1 when its name is free, -1 when it names the input itself,
+// -2 when another file, folder or link answers to it (in any letter case, with trailing dots and
+// spaces dropped, as the file system resolves names).
+int check_output_name();

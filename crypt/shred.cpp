@@ -1,0 +1,46 @@
+#include "shred.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "crt/crt.h"
+#include "crt/file_ops.h"
+#include "crt/stream.h"
+
+namespace {
+constexpr std::size_t block_size = 1 << 20;
+}
+
+int shred_file(const char* path) {
+    std::int64_t count = 0;
+    {
+        crt::Stream counted(crt::fopen(path, "rb"));
+        if (!counted) {
+            return -1;
+        }
+        auto buffer = std::make_unique<char[]>(block_size);
+        std::size_t got = 0;
+        do {
+            got = std::fread(buffer.get(), 1, block_size, counted.get());
+            count += static_cast<std::int64_t>(got);
+        } while (got == block_size);
+    }
+    crt::Stream file(crt::fopen(path, "rb+"));
+    if (!file) {
+        return -1;
+    }
+    const auto zeros = std::make_unique<char[]>(block_size);  // value-initialised: all zero
+    for (std::int64_t left = count; left > 0;) {
+        const std::size_t run = left < static_cast<std::int64_t>(block_size)
+                                    ? static_cast<std::size_t>(left)
+                                    : block_size;
+        if (std::fwrite(zeros.get(), 1, run, file.get()) != run) {
+            return -1;
+        }
+        left -= static_cast<std::int64_t>(run);
+    }
+    if (platform::commit_file(file.get()) != 0 || file.close() != 0) {
+        return -1;
+    }
+    return 1;
+}

@@ -1,0 +1,303 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "analysis.h"
+#include "crt/crt.h"
+#include "crt/trash.h"
+#include "drive_c.h"
+#include "format.h"
+#include "shred.h"
+
+namespace {
+
+class Analysis : public DriveCTest {
+  protected:
+    void SetUp() override {
+        DriveCTest::SetUp();
+        set_magic();
+    }
+    // Chooses a path as the command does: upper-cased, then analysed.
+    std::int64_t choose(const std::string& path) {
+        input_file = path;
+        uppercase_path(input_file);
+        return analyse_input();
+    }
+    // An encrypted file's bytes with the given header extension (three bytes and a terminator).
+    static std::string encrypted(const char* ext, const std::string& body = "body bytes") {
+        return std::string("~TARV\x1A", 6) + std::string(ext, 3) + std::string(11, '\0') + body;
+    }
+    void put(const std::string& windows_relative, const std::string& bytes) {
+        std::filesystem::create_directories(
+            std::filesystem::path(host(windows_relative)).parent_path());
+        drive.write(std::filesystem::relative(host(windows_relative), drive.path()).string(),
+                    bytes);
+    }
+};
+
+struct NamingCase {
+    const char* chosen;     // the file as it is on disk and chosen (below C:\)
+    const char* encrypted;  // the name of its encrypted copy
+    const char* header;     // bytes 6 to 8 of the copy
+    const char* decrypted;  // the name the copy decrypts to
+    const char* created;    // the file that name creates (trailing dots and spaces dropped)
+};
+
+TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
+    const NamingCase cases[] = {
+        {"Docs\\Report.doc", "C:\\DOCS\\REPORT.DO!", "doc", "C:\\DOCS\\REPORT.doc",
+         "Docs/REPORT.doc"},
+        {"Docs\\photo.JPG", "C:\\DOCS\\PHOTO.JP!", "jpg", "C:\\DOCS\\PHOTO.jpg", "Docs/PHOTO.jpg"},
+        {"Docs\\a.b.txt", "C:\\DOCS\\A.B.TX!", "txt", "C:\\DOCS\\A.B.txt", "Docs/A.B.txt"},
+        {"Src\\main.cc", "C:\\SRC\\MAIN.CC!", "cc\0", "C:\\SRC\\MAIN.cc", "Src/MAIN.cc"},
+        {"Src\\prog.c", "C:\\SRC\\PROG.__!", "c\0\0", "C:\\SRC\\PROG.c", "Src/PROG.c"},
+        {"Docs\\README", "C:\\DOCS\\README.__!", "   ", "C:\\DOCS\\README.   ", "Docs/README"},
+        {"Web\\index.html", "C:\\WEB\\INDEX.HTML!", "   ", "C:\\WEB\\INDEX.HTML", "Web/INDEX.HTML"},
+        {"My.dir\\README", "C:\\MY.DIR\\README.__!", "   ", "C:\\MY.DIR\\README.   ",
+         "My.dir/README"},
+        {"My.dir\\notes.txt", "C:\\MY.DIR\\NOTES.TX!", "txt", "C:\\MY.DIR\\NOTES.txt",
+         "My.dir/NOTES.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        put(c.chosen, "plain content");
+        ASSERT_EQ(choose(std::string("c:\\") + c.chosen), 13);
+        EXPECT_EQ(eflag, 0);
+        EXPECT_EQ(output_file, c.encrypted);
+        EXPECT_EQ(std::string(old_ext, 3), std::string(c.header, 3));
+        EXPECT_EQ(check_output_name(), 1);
+
+        // The copy on disk, chosen in turn.
+        const std::string chosen = c.chosen;
+        const std::string encrypted_name =
+            std::string(c.encrypted).substr(std::string(c.encrypted).rfind('\\') + 1);
+        const std::string copy = chosen.substr(0, chosen.rfind('\\') + 1) + encrypted_name;
+        put(copy, encrypted(c.header));
+        std::filesystem::remove(host(c.chosen));
+        ASSERT_EQ(choose(c.encrypted), 30);
+        EXPECT_EQ(eflag, 1);
+        EXPECT_EQ(output_file, c.decrypted);
+        EXPECT_EQ(check_output_name(), 1);
+        std::FILE* created = crt::fopen(output_file.c_str(), "wb");
+        ASSERT_NE(created, nullptr);
+        std::fclose(created);
+        EXPECT_TRUE(std::filesystem::exists(drive.path() / c.created));
+        std::filesystem::remove_all(drive.path() / std::filesystem::path(c.created).parent_path());
+    }
+}
+
+TEST_F(Analysis, AnEncryptedFileIsNamedByItsOwnPathAndHeader) {
+    put("X.ZZ", encrypted("txt"));
+    choose("C:\\X.ZZ");
+    EXPECT_EQ(output_file, "C:\\X.txt");
+    put("Y.ABCD", encrypted("txt"));
+    choose("C:\\Y.ABCD");
+    EXPECT_EQ(output_file, "C:\\Y.txt");
+    // After a decryption, a plain file is reported plain again.
+    put("Z.TXT", "just text, long enough");
+    choose("C:\\Z.TXT");
+    EXPECT_EQ(eflag, 0);
+    EXPECT_EQ(output_file, "C:\\Z.TX!");
+}
+
+TEST_F(Analysis, MagicNeedsMoreThanTenBytesAndTheExactFiveCharacters) {
+    const struct {
+        std::string bytes;
+        int eflag;
+    } cases[] = {
+        {std::string("~TARV\x1A"
+                     "txt\0",
+                     10),
+         0},
+        {std::string("~TARV\x1A"
+                     "txt\0x",
+                     11),
+         1},
+        {std::string("~TARVZtxt\0xyz", 13), 1},
+        {std::string("~tarv\x1A"
+                     "txt\0xyz",
+                     13),
+         0},
+        {std::string("~TARW\x1A"
+                     "txt\0xyz",
+                     13),
+         0},
+        {std::string("X~TARV\x1A"
+                     "txt\0xyz",
+                     14),
+         0},
+    };
+    for (const auto& c : cases) {
+        put("FILE.BIN", c.bytes);
+        EXPECT_EQ(choose("C:\\FILE.BIN"), static_cast<std::int64_t>(c.bytes.size()));
+        EXPECT_EQ(eflag, c.eflag) << c.bytes;
+    }
+}
+
+TEST_F(Analysis, ReservedNamesInAnyFolderAndLetterCase) {
+    const struct {
+        const char* path;
+        int number;
+    } cases[] = {
+        {"C:\\KEZMOR\\KEZMOR.DTA", 12}, {"C:\\ANY\\kezmor.dta", 12},
+        {"Z:\\TMP\\Kezmor.Exe", 11},    {"C:\\TARVWSE.EXE", 19},
+        {"C:\\A\\tarv.exe", 19},        {"C:\\TARV.DTA", 19},
+        {"C:\\TARV.PRO", 19},           {"C:\\KEZMOR.DTA.BAK", 0},
+        {"C:\\MY.KEZMOR.DTA", 0},       {"KEZMOR.DTA", 12},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.path;
+        uppercase_path(path);
+        std::string name;
+        std::string copy = path;
+        split_path(copy, name);
+        EXPECT_EQ(reserved_number(name), c.number) << c.path;
+    }
+    std::string text;
+    reserved_message(12, text);
+    EXPECT_EQ(text,
+              "The KEZMOR.DTA file is a special file\nthat contains information necessary\nfor the "
+              "successful "
+              "operation of KEZMOR.EXE\nTherefore, you are not permitted to\nencrypt the "
+              "KEZMOR.DTA file.\n");
+    reserved_message(11, text);
+    EXPECT_THAT(text, testing::StartsWith("\nAlthough the KEZMOR program is capable\n"));
+    reserved_message(19, text);
+    EXPECT_THAT(text, testing::EndsWith("TARV.EXE was the DOS program leading to this product.\n"));
+}
+
+TEST_F(Analysis, SplitPathKeepsTheFolderAndTheName) {
+    std::string path = "C:\\DOCS\\REPORT.DOC";
+    std::string name;
+    split_path(path, name);
+    EXPECT_EQ(path, "C:\\DOCS");
+    EXPECT_EQ(name, "REPORT.DOC");
+    path = "NOSLASH";
+    split_path(path, name);
+    EXPECT_EQ(name, "NOSLASH");
+    EXPECT_EQ(path, "");
+}
+
+TEST_F(Analysis, OutputsThatWouldMeetAnExistingFileAreRecognised) {
+    const struct {
+        const char* file;     // on disk
+        std::string content;  // plain or encrypted
+        const char* chosen;
+        int expected;
+    } cases[] = {
+        {"DOCS/DATA.AB!", "plain data here", "C:\\DOCS\\DATA.AB!", -1},
+        {"DOCS/NOTES", "plain data here", "C:\\DOCS\\NOTES.", -1},
+        {"DOCS/README", encrypted("txt"), "C:\\DOCS\\README", -1},
+        {"X.TXT", encrypted("txt"), "C:\\X.TXT", -1},
+    };
+    for (const auto& c : cases) {
+        put(c.file, c.content);
+        choose(c.chosen);
+        EXPECT_EQ(check_output_name(), c.expected) << c.chosen << " -> " << output_file;
+    }
+    // Another file under the output's name, in another letter case; a folder; a dangling link.
+    put("DOCS/REPORT.DOC", "plain data here");
+    put("DOCS/report.do!", "something else");
+    choose("C:\\DOCS\\REPORT.DOC");
+    EXPECT_EQ(check_output_name(), -2);
+    put("WEB/INDEX.HTM", "plain data here");
+    std::filesystem::create_directories(host("WEB\\index.ht!"));
+    choose("C:\\WEB\\INDEX.HTM");
+    EXPECT_EQ(check_output_name(), -2);
+    put("LINK/A.TXT", "plain data here");
+    std::filesystem::create_symlink("/nonexistent/target", host("LINK\\A.TX!"));
+    choose("C:\\LINK\\A.TXT");
+    EXPECT_EQ(check_output_name(), -2);
+}
+
+TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
+    put("DOCS/REAL.TXT", "twelve bytes");
+    ASSERT_EQ(choose("C:\\DOCS\\REAL.TXT"), 12);
+    put("TWIN/a.txt", "one");
+    put("TWIN/A.TXT", "two");
+    for (const char* path : {"C:\\DOCS\\GONE.TXT", "C:\\NOWHERE\\REAL.TXT", "D:\\DOCS\\REAL.TXT",
+                             "C:\\TWIN\\A.TXT", "C:\\DOCS\\REAL.TXT\\X", "C:\\DOCS"}) {
+        EXPECT_EQ(choose(path), -3) << path;
+        EXPECT_EQ(file_size, 12) << "the former count stays";
+        EXPECT_EQ(eflag, 0);
+    }
+}
+
+class Shredding : public DriveCTest {};
+
+TEST_F(Shredding, OverwritesInPlaceWithAsManyZeros) {
+    const std::string content(3 * 1024 * 1024 + 17, 'k');
+    drive.write("SECRET.TXT", content);
+    struct stat before {};
+    ASSERT_EQ(stat(host("SECRET.TXT").c_str(), &before), 0);
+    EXPECT_EQ(shred_file("C:\\secret.txt"), 1);
+    struct stat after {};
+    ASSERT_EQ(stat(host("SECRET.TXT").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(drive.read("SECRET.TXT"), std::string(content.size(), '\0'));
+
+    drive.write("EMPTY", "");
+    EXPECT_EQ(shred_file("C:\\EMPTY"), 1);
+    EXPECT_EQ(drive.read("EMPTY"), "");
+    EXPECT_EQ(shred_file("C:\\MISSING"), -1);
+}
+
+using ShreddingDeathTest = Shredding;
+
+TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    drive.write("LOCKED.TXT", "keep me");
+    chmod(drive.path().c_str(), 0755);
+    chmod(host("LOCKED.TXT").c_str(), 0444);
+    // As an ordinary user: root may write any file.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(2);
+            }
+            _exit(shred_file("C:\\LOCKED.TXT") == -1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");
+}
+
+class Trash : public DriveCTest {
+  protected:
+    void SetUp() override {
+        DriveCTest::SetUp();
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_DATA_HOME");
+        DriveCTest::TearDown();
+    }
+    TempFolder home;
+};
+
+TEST_F(Trash, MovesTheFileWithItsInfoEntry) {
+    drive.write("Docs/My Report.DO!", "encrypted");
+    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
+    EXPECT_FALSE(std::filesystem::exists(host("Docs\\My Report.DO!")));
+    const auto trash = home.path() / "data/Trash";
+    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!"), "encrypted");
+    const std::string info = home.read("data/Trash/info/My Report.DO!.trashinfo");
+    std::string escaped = host("Docs\\My%20Report.DO%21");
+    EXPECT_THAT(info,
+                testing::MatchesRegex(
+                    "\\[Trash Info\\]\nPath=" + escaped +
+                    "\nDeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
+
+    // A second file of the same name gets a name of its own.
+    drive.write("Docs/My Report.DO!", "again");
+    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
+    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!.2"), "again");
+    EXPECT_TRUE(std::filesystem::exists(trash / "info/My Report.DO!.2.trashinfo"));
+    EXPECT_EQ(platform::move_to_trash("C:\\DOCS\\NONE"), -1);
+}
+
+}  // namespace
