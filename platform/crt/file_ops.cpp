@@ -138,3 +138,23 @@ bool names_same_file(const char* a, const char* b) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int commit_path(const char* path) {
+    const winpath::Resolution found = winpath::resolve(path);
+    if (found.lookup != winpath::Lookup::found) {
+        return fail(error_for(found.lookup));
+    }
+    const int fd = ::open(found.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result == 0 ? 0 : -1;
+}
+
+}  // namespace platform

@@ -31,3 +31,10 @@ namespace platform {
 bool names_same_file(const char* a, const char* b);
 
 }  // namespace platform
+
+namespace platform {
+
+// Flushes a closed file's data to the disk.
+int commit_path(const char* path);
+
+}  // namespace platform

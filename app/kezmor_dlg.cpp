@@ -1,0 +1,132 @@
+#include "kezmor_dlg.h"
+
+#include <string>
+
+#include "about_dlg.h"
+#include "afx/paint_dc.h"
+#include "afx/winapp.h"
+#include "crt/crt.h"
+#include "disclaimer.h"
+#include "key_file.h"
+#include "resource.h"
+#include "win32/gdi.h"
+#include "win32/user.h"
+
+BEGIN_MESSAGE_MAP(CKezmorDlg, CDialog)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_EXIT, OnExit)
+ON_BN_CLICKED(IDC_SELECT_FILE, OnSelectFile)
+ON_EN_CHANGE(IDC_PASSWORD, OnChangePassword)
+ON_EN_CHANGE(IDC_PASSWORD_AGAIN, OnChangePasswordAgain)
+ON_WM_SIZE()
+ON_COMMAND(ID_HELP_DIRECTIONS, OnHelpDirections)
+ON_COMMAND(ID_HELP_EXIT, OnHelpExit)
+ON_COMMAND(ID_HELP_TECHNICAL_INFO, OnHelpTechnicalInfo)
+ON_COMMAND(ID_HELP_ABOUT, OnHelpAbout)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CKezmorDlg::CKezmorDlg(CWnd* parent) : CDialog(IDD_KEZMOR_DIALOG, parent) {
+    m_password = "";
+    m_passwordAgain = "";
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CKezmorDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_PASSWORD, m_password);
+    DDX_Text(dx, IDC_PASSWORD_AGAIN, m_passwordAgain);
+}
+
+BOOL CKezmorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (CMenu* sys_menu = GetSystemMenu(FALSE)) {
+        char about[256];
+        if (LoadStringA(nullptr, IDS_ABOUTBOX, about, sizeof about) > 0) {
+            sys_menu->AppendMenu(MF_SEPARATOR);
+            sys_menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    if (check_data_file() == -1) {
+        std::string message = "KEZMOR.DTA file is corrupt.\n\n";
+        message += "You need a valid copy of the KEZMOR data file\n";
+        message += "to use the KEZMOR program.\n";
+        message += "The program will terminate when you click OK\n";
+        MessageBox(message.c_str(), "Data file is Corrupt", MB_ICONWARNING);
+        OnOK();
+        crt::exit(1);
+    }
+
+    build_disclaimer();
+    if (MessageBox(disclaimer_text.c_str(), "KEZMOR Disclaimer", MB_YESNO | MB_ICONEXCLAMATION) ==
+        IDNO) {
+        OnOK();
+        crt::_exit(0);
+    }
+
+    count_hugekey();
+    if (load_hugekey() == -1) {
+        MessageBox("open failed in load_hugekey", nullptr, MB_OK);
+    }
+    return TRUE;
+}
+
+void CKezmorDlg::OnSysCommand(UINT id, LPARAM lparam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        CDialog::OnSysCommand(id, lparam);
+    }
+}
+
+void CKezmorDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        const int cx_icon = GetSystemMetrics(SM_CXICON);
+        const int cy_icon = GetSystemMetrics(SM_CYICON);
+        RECT rect;
+        GetClientRect(&rect);
+        const int x = (rect.right - rect.left - cx_icon + 1) / 2;
+        const int y = (rect.bottom - rect.top - cy_icon + 1) / 2;
+        DrawIcon(dc, x, y, m_hIcon);
+    } else {
+        CPaintDC dc(this);
+        HBITMAP backdrop = LoadBitmapA(m_hInst, MAKEINTRESOURCEA(IDB_BACKDROP));
+        HDC memory = CreateCompatibleDC(nullptr);
+        SelectObject(memory, backdrop);
+        StretchBlt(dc, 0, 0, m_cx, 300, memory, 0, 0, 363, 272, SRCCOPY);
+        DeleteDC(memory);
+        DeleteObject(backdrop);
+        Default();
+    }
+}
+
+HCURSOR CKezmorDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}
+
+void CKezmorDlg::OnExit() {
+    crt::exit(0);
+}
+
+void CKezmorDlg::OnChangePassword() {
+    UpdateData(TRUE);
+}
+
+void CKezmorDlg::OnChangePasswordAgain() {
+    UpdateData(TRUE);
+}
+
+void CKezmorDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    m_cx = cx;
+    m_cy = cy;
+}

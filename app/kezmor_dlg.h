@@ -1,0 +1,39 @@
+#pragma once
+// The main dialog: two password entries, Select File and Exit, the Help menu, a painted backdrop.
+
+#include "afx/ddx.h"
+#include "afx/dialog.h"
+
+class CKezmorDlg : public CDialog {
+  public:
+    explicit CKezmorDlg(CWnd* parent = nullptr);
+
+    HINSTANCE m_hInst = nullptr;
+    int m_cx = 0;
+    int m_cy = 0;
+    CString m_password;
+    CString m_passwordAgain;
+    HICON m_hIcon = nullptr;
+
+    // The password rules: true when the entries may be used; otherwise one box has said why.
+    bool validate_passwords();
+
+    DECLARE_MESSAGE_MAP()
+
+  protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+    void OnSysCommand(UINT id, LPARAM lparam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnExit();
+    void OnSelectFile();
+    void OnChangePassword();
+    void OnChangePasswordAgain();
+    void OnSize(UINT type, int cx, int cy);
+    void OnHelpDirections();
+    void OnHelpExit();
+    void OnHelpTechnicalInfo();
+    void OnHelpAbout();
+};

@@ -1,0 +1,54 @@
+// The password rules that every press of Select File applies before a file is chosen.
+
+#include <cstdio>
+#include <string>
+
+#include "kezmor_dlg.h"
+
+namespace {
+constexpr int max_password = 40;
+constexpr int min_password = 6;
+}  // namespace
+
+bool CKezmorDlg::validate_passwords() {
+    const auto clear_entries = [this] {
+        m_password = "";
+        m_passwordAgain = "";
+        UpdateData(FALSE);
+    };
+    const int length = m_password.GetLength();
+    if (length > max_password) {
+        char text[200];
+        const int used = std::snprintf(
+            text, sizeof text, "\nThe maximum password length is %d characters.\n", max_password);
+        std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
+                      "Please enter a password that is less than %d characters.\n",
+                      max_password + 1);
+        MessageBox(text, "Invalid Password Length", MB_ICONWARNING);
+        clear_entries();
+        return false;
+    }
+    if (length == 0) {
+        MessageBox("You must first enter a password.", "Warning", MB_ICONWARNING);
+        return false;
+    }
+    if (length < min_password) {
+        MessageBox("Your password must be at least six characters long.", "Warning",
+                   MB_ICONWARNING);
+        clear_entries();
+        return false;
+    }
+    if (m_password == m_passwordAgain) {
+        return true;
+    }
+    std::string text =
+        m_passwordAgain.IsEmpty()
+            ? "You must enter your password, and then re-enter your password for confirmation.\n\n"
+            : "You entered two different passwords!\n\n";
+    text += "\nNote: passwords for Kezmor are case sensitive.\n\n";
+    text += "Carefully enter your password, and then re-enter the\n";
+    text += "same password in the confirmation box.\n";
+    MessageBox(text.c_str(), "Warning", MB_ICONWARNING);
+    clear_entries();
+    return false;
+}
