@@ -39,7 +39,7 @@ bool ProvenOutput::fail(const std::string& what) {
 bool ProvenOutput::create(const std::string& input) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         path_ = temporary_name(input);
-        stream_ = crt::Stream(platform::create_new_file(path_.c_str(), input.c_str()));
+        stream_ = crt::Stream(platform::create_new_file(path_.c_str()));
         if (stream_) {
             return true;
         }
@@ -123,7 +123,10 @@ bool ProvenOutput::prove(const std::string& input, bool encrypted_output, const 
     return true;
 }
 
-bool ProvenOutput::commit(const std::string& name) {
+bool ProvenOutput::commit(const std::string& name, const std::string& input) {
+    if (platform::copy_permissions(path_.c_str(), input.c_str()) != 0) {
+        return fail("its permissions could not be set");
+    }
     if (platform::commit_path(path_.c_str()) != 0) {
         return fail("it could not be flushed to the disk");
     }

@@ -16,7 +16,7 @@ class ProvenOutput {
     ProvenOutput& operator=(const ProvenOutput&) = delete;
     ~ProvenOutput() { discard(); }
 
-    // Creates the temporary file beside input, with no wider permissions than input has.
+    // Creates the temporary file beside input, open to its owner alone while it is written.
     bool create(const std::string& input);
     std::FILE* stream() const { return stream_.get(); }
     const std::string& path() const { return path_; }
@@ -28,8 +28,9 @@ class ProvenOutput {
     bool prove(const std::string& input, bool encrypted_output, const char* old_ext,
                const char* password);
 
-    // Flushes the output and its folder to the disk and gives it its name, never replacing a file.
-    bool commit(const std::string& name);
+    // Gives the output the input's permission bits, flushes it and its folder to the disk and gives
+    // it its name, never replacing a file.
+    bool commit(const std::string& name, const std::string& input);
 
     // Removes the temporary file, if it is still there.
     void discard();

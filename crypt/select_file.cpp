@@ -204,7 +204,7 @@ void CKezmorDlg::OnSelectFile() {
         output_failed(output.error());
         return;
     }
-    if (!output.commit(output_file)) {
+    if (!output.commit(output_file, input_file)) {
         output_failed(output.error());
         return;
     }

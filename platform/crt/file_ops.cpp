@@ -40,30 +40,15 @@ bool name_is_free(const char* path) {
     return winpath::resolve(path).lookup == winpath::Lookup::missing;
 }
 
-std::FILE* create_new_file(const char* path, const char* like) {
+std::FILE* create_new_file(const char* path) {
     const winpath::Resolution target = winpath::resolve(path);
     if (target.lookup != winpath::Lookup::missing) {
         fail(error_for(target.lookup));
         return nullptr;
     }
-    const winpath::Resolution model = winpath::resolve(like);
-    struct stat info {};
-    if (model.lookup != winpath::Lookup::found || stat(model.host.c_str(), &info) != 0) {
-        fail(ENOENT);
-        return nullptr;
-    }
-    const mode_t mode = info.st_mode & 0666;
     const int fd =
-        ::open(target.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        ::open(target.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return nullptr;
-    }
-    // The umask may only narrow the bits; fchmod makes them exactly the input's.
-    if (fchmod(fd, mode) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(target.host.c_str());
-        fail(error);
         return nullptr;
     }
     std::FILE* stream = fdopen(fd, "wb");
@@ -74,6 +59,19 @@ std::FILE* create_new_file(const char* path, const char* like) {
         fail(error);
     }
     return stream;
+}
+
+int copy_permissions(const char* path, const char* like) {
+    const winpath::Resolution target = winpath::resolve(path);
+    const winpath::Resolution model = winpath::resolve(like);
+    if (target.lookup != winpath::Lookup::found || model.lookup != winpath::Lookup::found) {
+        return fail(ENOENT);
+    }
+    struct stat info {};
+    if (stat(model.host.c_str(), &info) != 0) {
+        return -1;
+    }
+    return ::chmod(target.host.c_str(), info.st_mode & 0666) == 0 ? 0 : -1;
 }
 
 int commit_file(std::FILE* stream) {

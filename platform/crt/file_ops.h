@@ -10,9 +10,12 @@ namespace platform {
 // the folders on the way exist and the path can be mapped.
 bool name_is_free(const char* path);
 
-// Creates a new file, never through an existing name or link, with no wider permission bits than
-// the file `like` has, and opens it for binary writing.
-std::FILE* create_new_file(const char* path, const char* like);
+// Creates a new file, never through an existing name or link, readable and writable by its owner
+// alone, and opens it for binary writing.
+std::FILE* create_new_file(const char* path);
+
+// Gives a file the read and write bits that the file `like` has.
+int copy_permissions(const char* path, const char* like);
 
 // Flushes the stream and the file's data to the disk.
 int commit_file(std::FILE* stream);

@@ -1,0 +1,90 @@
+// The password rules, through the Select File button.
+
+#include <gmock/gmock.h>
+
+#include "expect_box.h"
+#include "json_text.h"
+#include "program_fixture.h"
+
+namespace {
+
+struct PasswordCase {
+    const char* name;
+    std::string password;
+    std::string confirmation;
+    const char* caption;  // null when accepted
+    std::string text;
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string mismatch_tail =
+    "\nNote: passwords for Kezmor are case sensitive.\n\nCarefully enter your password, and then "
+    "re-enter the\n"
+    "same password in the confirmation box.\n";
+const std::string too_long =
+    "\nThe maximum password length is 40 characters.\nPlease enter a password that is less than 41 "
+    "characters.\n";
+
+class PasswordRules : public ProgramTest, public testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(PasswordRules, AcceptOrRefuseWithOneBox) {
+    const auto& c = GetParam();
+    const std::string entries =
+        "answer yes\ntype 1004 " + c.password + "\ntype 1005 " + c.confirmation + "\n";
+    if (!c.caption) {
+        const auto run = this->run(entries + "click 1000\nchoose-cancel\nclose\n");
+        EXPECT_EQ(run.status, 0) << run.all();
+        EXPECT_EQ(run.events("box").size(), 1u) << "only the disclaimer";
+        EXPECT_EQ(run.events("open-file").size(), 1u);
+        return;
+    }
+    // Pressed twice: the second press shows whether the first cleared the entries.
+    const auto run = this->run(entries + "click 1000\nanswer ok\nclick 1000\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 3u) << run.all();
+    EXPECT_EQ(boxes[1], box_line(c.caption, 0x30, c.text, 1));
+    EXPECT_EQ(json_text(boxes[2], "text"), "You must first enter a password.")
+        << "both entries were cleared";
+    EXPECT_TRUE(run.events("open-file").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordRules,
+    testing::Values(
+        PasswordCase{"forty", std::string(40, 'p'), std::string(40, 'p'), nullptr, ""},
+        PasswordCase{"six", "sixsix", "sixsix", nullptr, ""},
+        PasswordCase{"six spaces", "      ", "      ", nullptr, ""},
+        PasswordCase{"high bytes", "p\\xE9\\xE9ssw\\x80rd", "p\\xE9\\xE9ssw\\x80rd", nullptr, ""},
+        PasswordCase{"forty-one", std::string(41, 'p'), std::string(41, 'p'),
+                     "Invalid Password Length", too_long},
+        PasswordCase{"forty-one, no confirmation", std::string(41, 'p'), "",
+                     "Invalid Password Length", too_long},
+        PasswordCase{"five", "fivee", "fivee", "Warning",
+                     "Your password must be at least six characters long."},
+        PasswordCase{"letter case", "secreT1", "secret1", "Warning",
+                     "You entered two different passwords!\n\n" + mismatch_tail},
+        PasswordCase{"trailing space", "secret1 ", "secret1", "Warning",
+                     "You entered two different passwords!\n\n" + mismatch_tail},
+        PasswordCase{
+            "no confirmation", "secret1", "", "Warning",
+            "You must enter your password, and then re-enter your password for confirmation.\n\n" +
+                mismatch_tail}));
+
+using EmptyPassword = ProgramTest;
+
+TEST_F(EmptyPassword, IsRefusedAndTheConfirmationKeepsItsText) {
+    const auto run = this->run(
+        "answer yes\ntype 1005 secret1\nclick 1000\nanswer ok\ntype 1004 secret1\nclick 1000\n"
+        "choose-cancel\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    ASSERT_EQ(run.events("box").size(), 2u);
+    EXPECT_EQ(run.events("box")[1],
+              box_line("Warning", 0x30, "You must first enter a password.", 1));
+    EXPECT_EQ(run.events("open-file").size(), 1u) << "the kept confirmation matched";
+}
+
+}  // namespace

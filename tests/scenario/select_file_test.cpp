@@ -1,0 +1,278 @@
+// The Select File command: every way a press can end, and what it leaves on disk.
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "expect_box.h"
+#include "json_text.h"
+#include "program_fixture.h"
+#include "reference_kernels.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class SelectFile : public ProgramTest {
+  protected:
+    // What an encryption of plain with the installed key file must write, byte for byte.
+    static std::string encrypted(const std::string& plain, const std::string& password,
+                                 std::string ext) {
+        const std::string key = installed_key_file();
+        std::string body = plain;
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            const std::size_t n = k % 1000;
+            body[k] = static_cast<char>(body[k] ^ password[n % password.size()] ^ key[n]);
+        }
+        char signature[5];
+        std::snprintf(signature, sizeof signature, "%04x",
+                      reference_crc16(password, reference_crc16(body)));
+        ext.resize(3, '\0');
+        return std::string("~TARV\x1A", 6) + ext + std::string(1, '\0') + signature +
+               std::string(6, '\0') + body;
+    }
+    static std::string sample(std::size_t n) {
+        std::string bytes(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) {
+            bytes[i] = static_cast<char>((i * 13 + i / 997) & 0xFF);
+        }
+        return bytes;
+    }
+    static std::string report(const std::string& name, const std::string& location, long size,
+                              bool encrypted_file, const std::string& output) {
+        return "File Name: " + name + "\nFile Location: " + location +
+               "\nFile Size: " + std::to_string(size) + " bytes\n" +
+               (encrypted_file ? "\nFile Status: ENCRYPTED by KEZMOR\n\n"
+                               : "\nFile Status: NOT encrypted by KEZMOR\n\n") +
+               "Output file will be " + output +
+               (encrypted_file ? "\n\nDo you want to decrypt the file?\n"
+                               : "\n\nDo you want to encrypt the file?\n");
+    }
+    std::string trash(const std::string& name) const {
+        return home.read("data/Trash/files/" + name);
+    }
+};
+
+TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
+    const std::string plain = sample(2500);
+    drive.write("Docs/Report.doc", plain);
+    const auto run =
+        this->run(started() +
+                  "click 1000\nchoose C:\\Docs\\Report.doc\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const std::vector<std::string> expected = {
+        R"({"event":"open-file","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*","result":"C:\\Docs\\Report.doc"})",
+        box_line("Action", 0x44,
+                 report("REPORT.DOC", "C:\\DOCS\\REPORT.DOC", 2500, false, "C:\\DOCS\\REPORT.DO!"),
+                 6),
+        R"({"event":"wait-cursor","on":true})",
+        box_line("kezmor", 0, "Done.", 1),
+        R"({"event":"wait-cursor","on":false})",
+        R"({"event":"open-file","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*","result":"C:\\DOCS\\REPORT.DO!"})",
+        box_line("Action", 0x44,
+                 report("REPORT.DO!", "C:\\DOCS\\REPORT.DO!", 2520, true, "C:\\DOCS\\REPORT.doc"),
+                 6),
+        R"({"event":"wait-cursor","on":true})",
+        box_line("kezmor", 0, "Done.", 1),
+        R"({"event":"wait-cursor","on":false})",
+        R"({"event":"dialog-end","id":102,"result":2})",
+        R"({"event":"exit","status":0,"how":"return"})",
+    };
+    const std::vector<std::string> tail(run.transcript.end() - static_cast<long>(expected.size()),
+                                        run.transcript.end());
+    EXPECT_EQ(tail, expected) << run.all();
+    EXPECT_THAT(names_in("Docs"), ElementsAre("REPORT.doc"));
+    EXPECT_TRUE(drive.read("Docs/REPORT.doc") == plain);
+    // The encrypted input of the decryption went to the trash, whole.
+    EXPECT_TRUE(trash("REPORT.DO!") == encrypted(plain, "secret1", "doc"));
+}
+
+TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
+    const std::string plain = sample(3001);
+    drive.write("A/ONE.TXT", plain);
+    drive.write("A/TWO.CC", plain);
+    drive.write("A/README", plain);
+    drive.write("A/INDEX.HTML", plain);
+    const auto run =
+        this->run(started("Pa ss\\xE9word") +
+                  "click 1000\nchoose C:\\A\\ONE.TXT\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\A\\TWO.CC\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\A\\README\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\A\\INDEX.HTML\nanswer yes\nanswer ok\nclick 1001\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const std::string password = "Pa ss\xE9word";
+    EXPECT_THAT(names_in("A"), ElementsAre("INDEX.HTML!", "ONE.TX!", "README.__!", "TWO.CC!"));
+    EXPECT_EQ(drive.read("A/ONE.TX!"), encrypted(plain, password, "txt"));
+    EXPECT_EQ(drive.read("A/TWO.CC!"), encrypted(plain, password, "cc"));
+    EXPECT_EQ(drive.read("A/README.__!"), encrypted(plain, password, "   "));
+    EXPECT_EQ(drive.read("A/INDEX.HTML!"), encrypted(plain, password, "   "));
+
+    const auto back =
+        this->run(started("Pa ss\\xE9word") +
+                  "click 1000\nchoose C:\\A\\TWO.CC!\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\A\\README.__!\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\A\\INDEX.HTML!\nanswer yes\nanswer ok\nclick 1001\n");
+    EXPECT_EQ(back.status, 0) << back.all();
+    EXPECT_THAT(names_in("A"), ElementsAre("INDEX.HTML", "ONE.TX!", "README", "TWO.cc"));
+    EXPECT_EQ(drive.read("A/TWO.cc"), plain);
+    EXPECT_EQ(drive.read("A/README"), plain);
+    EXPECT_EQ(drive.read("A/INDEX.HTML"), plain);
+}
+
+TEST_F(SelectFile, AWrongPasswordEndsTheProgramAndChangesNothing) {
+    drive.write("Docs/REPORT.DO!", encrypted("the plain text", "secret1", "doc"));
+    const auto run = this->run(started("Secret1") +
+                               "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\n");
+    EXPECT_EQ(run.status, 1) << run.all();
+    EXPECT_EQ(run.events("box").back(),
+              box_line("kezmor", 0, "You entered an invalid password.", 1));
+    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_THAT(names_in("Docs"), ElementsAre("REPORT.DO!"));
+    EXPECT_EQ(drive.read("Docs/REPORT.DO!"), encrypted("the plain text", "secret1", "doc"));
+}
+
+struct EarlyEnd {
+    const char* name;
+    const char* file;  // created below C:\ (host path), empty content when size is 0
+    std::size_t size;
+    const char* script;              // after the passwords
+    std::vector<std::string> boxes;  // captions of the boxes after the disclaimer
+};
+
+void PrintTo(const EarlyEnd& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RunsThatEndEarly : public SelectFile, public testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(RunsThatEndEarly, LeaveEveryFileAsItWas) {
+    const auto& c = GetParam();
+    drive.write(c.file, sample(c.size));
+    const auto before = names_in("Docs");
+    const auto run = this->run(started() + "click 1000\n" + c.script + "close\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    std::vector<std::string> captions;
+    const auto boxes = run.events("box");
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        captions.push_back(json_text(boxes[i], "caption").value_or("?"));
+    }
+    EXPECT_EQ(captions, c.boxes) << run.all();
+    EXPECT_TRUE(run.events("wait-cursor").empty());
+    EXPECT_EQ(names_in("Docs"), before);
+    EXPECT_EQ(drive.read(c.file), sample(c.size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunsThatEndEarly,
+    testing::Values(
+        EarlyEnd{"cancelled", "Docs/A.TXT", 50, "choose-cancel\n", {}},
+        EarlyEnd{"reserved name",
+                 "Docs/kezmor.dta",
+                 50,
+                 "choose C:\\Docs\\kezmor.dta\nanswer ok\n",
+                 {"Not Allowed"}},
+        EarlyEnd{"reserved and empty",
+                 "Docs/TARV.EXE",
+                 0,
+                 "choose C:\\DOCS\\TARV.EXE\nanswer ok\nanswer ok\n",
+                 {"Not Allowed", "0-byte file selected"}},
+        EarlyEnd{"empty",
+                 "Docs/EMPTY.TXT",
+                 0,
+                 "choose C:\\DOCS\\EMPTY.TXT\nanswer ok\n",
+                 {"0-byte file selected"}},
+        EarlyEnd{
+            "answered no", "Docs/A.TXT", 50, "choose C:\\DOCS\\A.TXT\nanswer no\n", {"Action"}},
+        EarlyEnd{"vanished", "Docs/A.TXT", 50, "choose C:\\DOCS\\GONE.TXT\nanswer ok\n", {"Error"}},
+        EarlyEnd{"output is the input",
+                 "Docs/DATA.AB!",
+                 50,
+                 "choose C:\\DOCS\\DATA.AB!\nanswer ok\n",
+                 {"Error"}}));
+
+TEST_F(SelectFile, TheReportsForRefusedFilesSayWhy) {
+    drive.write("Docs/kezmor.dta", "x");
+    drive.write("Docs/A.TXT", "plain");
+    drive.write("Docs/a.tx!", "someone else's file");
+    drive.write("Docs/DATA.AB!", "plain");
+    const auto run = this->run(started() +
+                               "click 1000\nchoose C:\\Docs\\kezmor.dta\nanswer ok\n"
+                               "click 1000\nchoose C:\\DOCS\\GONE.TXT\nanswer ok\n"
+                               "click 1000\nchoose C:\\DOCS\\A.TXT\nanswer ok\n"
+                               "click 1000\nchoose C:\\DOCS\\DATA.AB!\nanswer ok\nclose\n");
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 5u) << run.all();
+    EXPECT_EQ(json_text(boxes[1], "text"),
+              "The KEZMOR.DTA file is a special file\nthat contains information necessary\nfor the "
+              "successful operation "
+              "of KEZMOR.EXE\nTherefore, you are not permitted to\nencrypt the KEZMOR.DTA file.\n");
+    EXPECT_EQ(boxes[2],
+              box_line("Error", 0x30, "Input file could not be opened for reading. (ref 20)", 1));
+    EXPECT_THAT(*json_text(boxes[3], "text"),
+                HasSubstr("The output file C:\\DOCS\\A.TX! already exists."));
+    EXPECT_THAT(*json_text(boxes[4], "text"),
+                HasSubstr("C:\\DOCS\\DATA.AB!, which is the chosen file itself"));
+    EXPECT_EQ(drive.read("Docs/a.tx!"), "someone else's file");
+}
+
+// Files that an ordinary user may read but not change; the program runs as that user.
+class AsOrdinaryUser : public SelectFile {
+  protected:
+    static constexpr int nobody = 65534;
+    void SetUp() override {
+        if (geteuid() != 0) {
+            return;  // already an ordinary user
+        }
+        chmod(drive.path().c_str(), 0755);
+        chmod((drive.path() / "KEZMOR").c_str(), 0755);
+        chmod(home.path().c_str(), 0777);
+    }
+    ProgramOptions as_user() const { return {{}, -1, nobody}; }
+};
+
+TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
+    const std::string plain = sample(5000);
+    drive.write("Docs/LOCKED.TXT", plain);
+    chmod(host("Docs").c_str(), 0777);
+    chmod(host("Docs\\LOCKED.TXT").c_str(), 0444);
+    const auto run = this->run(
+        started() + "click 1000\nchoose C:\\DOCS\\LOCKED.TXT\nanswer yes\nanswer ok\nanswer ok\n",
+        as_user());
+    EXPECT_EQ(run.status, 1) << run.all();
+    EXPECT_THAT(
+        run.events("box"),
+        testing::IsSupersetOf(
+            {box_line("kezmor", 0, "Done.", 1),
+             box_line("kezmor", 0, "Input file could not be opened for shred operation.", 1)}));
+    EXPECT_TRUE(drive.read("Docs/LOCKED.TXT") == plain);
+    EXPECT_TRUE(drive.read("Docs/LOCKED.TX!") == encrypted(plain, "secret1", "txt"));
+    struct stat info {};
+    ASSERT_EQ(stat(host("Docs\\LOCKED.TX!").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u) << "no wider than the input";
+}
+
+TEST_F(AsOrdinaryUser, AnInputThatCannotBeRemovedIsLeftHoldingZeros) {
+    if (geteuid() != 0) {
+        GTEST_SKIP()
+            << "needs root to make a file that an ordinary user can rewrite but not remove";
+    }
+    const std::string plain = sample(4000);
+    drive.write("Shared/NOTE.TXT", plain);
+    chmod(host("Shared").c_str(), 01777);  // sticky: nobody may not remove root's file
+    chmod(host("Shared\\NOTE.TXT").c_str(), 0666);
+    const auto run = this->run(
+        started() +
+            "click 1000\nchoose C:\\SHARED\\NOTE.TXT\nanswer yes\nanswer ok\nanswer ok\nclose\n",
+        as_user());
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.events("box").back(),
+              box_line("kezmor", 0, "Input file could not be deleted.", 1));
+    EXPECT_TRUE(drive.read("Shared/NOTE.TXT") == std::string(plain.size(), '\0'));
+    EXPECT_TRUE(drive.read("Shared/NOTE.TX!") == encrypted(plain, "secret1", "txt"));
+}
+
+}  // namespace

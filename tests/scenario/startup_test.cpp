@@ -1,0 +1,167 @@
+// Start-up, the Help menu, the About box, painting and every way of ending.
+
+#include <gmock/gmock.h>
+
+#include "expect_box.h"
+#include "json_text.h"
+#include "program_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using Startup = ProgramTest;
+
+TEST_F(Startup, AKeyFileOfAnotherBuildIsRefusedBeforeTheDisclaimer) {
+    std::string other = installed_key_file();
+    other[0] = static_cast<char>(other[0] ^ 0x5A);
+    drive.write("KEZMOR/KEZMOR.DTA", other);
+    const auto run = this->run("answer ok\n");
+    EXPECT_EQ(run.status, 1) << run.all();
+    EXPECT_THAT(run.events("box"),
+                ElementsAre(box_line(
+                    "Data file is Corrupt", 0x30,
+                    "KEZMOR.DTA file is corrupt.\n\nYou need a valid copy of the KEZMOR data file\n"
+                    "to use the KEZMOR program.\nThe program will terminate when you click OK\n",
+                    1)));
+    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+}
+
+TEST_F(Startup, NoKeyFileEndsWithALineOnStandardErrorAndNoBox) {
+    std::filesystem::remove(host("KEZMOR\\KEZMOR.DTA"));
+    const auto run = this->run("");
+    EXPECT_EQ(run.status, 1) << run.all();
+    EXPECT_TRUE(run.events("box").empty());
+    EXPECT_EQ(run.stderr_text, "\nCan't open C:\\KEZMOR\\KEZMOR.DTA file");
+}
+
+TEST_F(Startup, NoToTheDisclaimerEndsAtOnceWithStatusZero) {
+    const auto run = this->run("answer no\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    ASSERT_EQ(run.events("box").size(), 1u);
+    EXPECT_EQ(json_text(run.events("box")[0], "caption"), "KEZMOR Disclaimer");
+    EXPECT_TRUE(run.events("focus").empty());
+    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":0,"how":"_exit"})");
+}
+
+TEST_F(Startup, YesOpensTheDialogWithTheFocusOnSelectFile) {
+    const auto run = this->run("answer yes\nkey enter\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0], HasSubstr(R"("style":52)"));
+    const auto disclaimer = json_text(boxes[0], "text");
+    ASSERT_TRUE(disclaimer);
+    EXPECT_EQ(disclaimer->size(), 984u);
+    EXPECT_THAT(*disclaimer, testing::StartsWith("\n" + std::string(31, ' ') +
+                                                 "- - - D I S C L A I M E R - - -\n"));
+    EXPECT_THAT(*disclaimer,
+                testing::EndsWith("\n   (If you accept, click YES.  Otherwise, click NO.)"));
+    EXPECT_THAT(run.transcript, testing::Contains(R"({"event":"focus","id":1000})"));
+    EXPECT_THAT(
+        run.transcript,
+        testing::Contains(
+            R"({"event":"system-menu-append","flags":0,"id":16,"text":"&About kezmor..."})"));
+    EXPECT_EQ(run.events("dialog").at(0),
+              R"({"event":"dialog","id":102,"caption":"Kezmor                               "})");
+}
+
+struct Ending {
+    const char* script;
+    const char* last_events;  // the dialog's end (if any) and the exit, joined by a space
+};
+
+class WaysOfEnding : public ProgramTest, public testing::WithParamInterface<Ending> {};
+
+TEST_P(WaysOfEnding, EndWithStatusZero) {
+    const auto run =
+        this->run(std::string("answer yes\ntype 1004 some text\n") + GetParam().script);
+    EXPECT_EQ(run.status, 0) << run.all();
+    ASSERT_GE(run.transcript.size(), 2u);
+    const auto& t = run.transcript;
+    const std::string tail =
+        std::string(GetParam().last_events).find("dialog-end") != std::string::npos
+            ? t[t.size() - 2] + " " + t.back()
+            : t.back();
+    EXPECT_EQ(tail, GetParam().last_events) << run.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaysOfEnding,
+    testing::Values(
+        Ending{"click 1001\n", R"({"event":"exit","status":0,"how":"exit"})"},
+        Ending{"menu 32774\n", R"({"event":"exit","status":0,"how":"exit"})"},
+        Ending{
+            "close\n",
+            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"},
+        Ending{
+            "syscommand 0xF060\n",
+            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"},
+        Ending{
+            "key enter\n",
+            R"({"event":"dialog-end","id":102,"result":1} {"event":"exit","status":0,"how":"return"})"},
+        Ending{
+            "key esc\n",
+            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}));
+
+using HelpMenu = ProgramTest;
+
+TEST_F(HelpMenu, DirectionsAndTechnicalInfoShowTheirTexts) {
+    const auto run = this->run(
+        "answer yes\nmenu 32771\nanswer ok\nmenu 32772\nanswer ok\nclick 1000\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 4u);
+    const auto directions = json_text(boxes[1], "text");
+    EXPECT_EQ(json_text(boxes[1], "caption"), "KEZMOR Directions");
+    EXPECT_THAT(boxes[1], HasSubstr(R"("style":64)"));
+    ASSERT_TRUE(directions);
+    EXPECT_EQ(directions->size(), 400u);
+    EXPECT_THAT(*directions, testing::StartsWith("(1)\tEnter a password"));
+    EXPECT_THAT(*directions, HasSubstr(".\n\n(2)\tSelect a file"));
+    const auto info = json_text(boxes[2], "text");
+    EXPECT_EQ(json_text(boxes[2], "caption"), "KEZMOR Technical Information");
+    ASSERT_TRUE(info);
+    EXPECT_THAT(
+        *info,
+        HasSubstr("Every KEZMOR-encrypted file is 20 bytes longer than the original file.\n"));
+    EXPECT_THAT(*info, HasSubstr("Windows 95 environment"));
+    // Closing them changed nothing: the entries are still empty.
+    EXPECT_EQ(json_text(boxes[3], "text"), "You must first enter a password.");
+}
+
+TEST_F(HelpMenu, TheAboutBoxOpensFromTheMenuAndTheSystemMenuAndClosesEveryWay) {
+    const auto run = this->run(
+        "answer yes\nmenu 32773\nclick 1\nsyscommand 0x0010\nkey esc\nsyscommand 0x001F\nclose\n"
+        "menu 32773\nkey enter\nsyscommand 0x0020\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.events("dialog").size(), 5u);
+    EXPECT_THAT(run.events("dialog-end"),
+                ElementsAre(R"({"event":"dialog-end","id":100,"result":1})",
+                            R"({"event":"dialog-end","id":100,"result":2})",
+                            R"({"event":"dialog-end","id":100,"result":2})",
+                            R"({"event":"dialog-end","id":100,"result":1})",
+                            R"({"event":"dialog-end","id":102,"result":2})"));
+    EXPECT_EQ(run.events("dialog").at(1),
+              R"({"event":"dialog","id":100,"caption":"About Kezmor"})");
+}
+
+using Painting = ProgramTest;
+
+TEST_F(Painting, BackdropFollowsTheWidthAndTheIconIsCentredWhenMinimised) {
+    const auto run =
+        this->run("answer yes\nminimize 34 35\nminimize 35 32\nrestore\nsize 200 120\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.events("draw-icon"),
+                ElementsAre(R"({"event":"draw-icon","icon":128,"x":1,"y":2})",
+                            R"({"event":"draw-icon","icon":128,"x":2,"y":0})"));
+    EXPECT_THAT(
+        run.events("stretch-blt"),
+        ElementsAre(
+            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,316,300]})",
+            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,316,300]})",
+            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,200,300]})"));
+}
+
+}  // namespace
