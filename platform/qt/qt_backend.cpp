@@ -1,0 +1,163 @@
+#include "qt_backend.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+
+#include "qt_surface.h"
+#include "template_dialog.h"
+#include "windows_file_dialog.h"
+
+namespace qtbackend {
+namespace {
+
+TemplateDialog* dialog_of(HWND window) {
+    return window ? static_cast<TemplateDialog*>(window->backend_data) : nullptr;
+}
+
+QMessageBox::Icon icon_of(UINT style) {
+    switch (style & MB_ICONMASK) {
+        case 0x10:
+            return QMessageBox::Critical;
+        case 0x20:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+INT_PTR QtBackend::run_modal(HWND window) {
+    auto dialog = std::make_unique<TemplateDialog>(window, dialog_of(window->owner));
+    window->backend_data = dialog.get();
+    const QSize client = dialog->client().size();
+    dialog->send(WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(client.width()), static_cast<WORD>(client.height())));
+    const LRESULT focus_default = platform::send_message(window, WM_INITDIALOG, 0, 0);
+    if (!window->ended) {
+        if (focus_default) {
+            dialog->focus_first_tab_stop();
+        }
+        dialog->exec();
+    }
+    window->backend_data = nullptr;
+    return window->result;
+}
+
+void QtBackend::end_modal(HWND window) {
+    if (TemplateDialog* dialog = dialog_of(window)) {
+        dialog->done(static_cast<int>(window->result));
+    }
+}
+
+std::string QtBackend::item_text(HWND window, int id) {
+    TemplateDialog* dialog = dialog_of(window);
+    auto* edit = dialog ? qobject_cast<QLineEdit*>(dialog->control(id)) : nullptr;
+    if (!edit) {
+        return {};
+    }
+    const QByteArray bytes = edit->text().toUtf8();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
+    TemplateDialog* dialog = dialog_of(window);
+    QWidget* control = dialog ? dialog->control(id) : nullptr;
+    const QString value = QString::fromUtf8(text.c_str());
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(value);  // answers with EN_CHANGE, as an edit does on Windows
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(value);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        button->setText(value);
+    }
+}
+
+int QtBackend::message_box(HWND owner, const std::string& text, const std::string& caption,
+                           UINT style) {
+    const bool yes_no = (style & MB_TYPEMASK) == MB_YESNO;
+    QMessageBox box(
+        icon_of(style), QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
+        yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialog_of(owner));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(yes_no ? QMessageBox::Yes : QMessageBox::Ok);  // the first button
+    // The texts are laid out by their own newlines, as a Windows box lays them out.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setWordWrap(false);
+    }
+    const int answer = box.exec();
+    if (yes_no) {
+        return answer == QMessageBox::Yes ? IDYES : IDNO;
+    }
+    return IDOK;
+}
+
+std::optional<std::string> QtBackend::open_file(const platform::OpenFileRequest& request) {
+    WindowsFileDialog dialog(dialog_of(request.owner), request);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.windows_path();
+}
+
+void QtBackend::set_wait_cursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtBackend::window_changed(HWND window) {
+    if (TemplateDialog* dialog = dialog_of(window)) {
+        dialog->update_icon();
+    }
+}
+
+void QtBackend::minimize(HWND window, bool minimized) {
+    if (TemplateDialog* dialog = dialog_of(window)) {
+        minimized ? dialog->showMinimized() : dialog->showNormal();
+    }
+}
+
+bool QtBackend::is_iconic(HWND window) {
+    TemplateDialog* dialog = dialog_of(window);
+    return dialog && dialog->isMinimized();
+}
+
+RECT QtBackend::client_rect(HWND window) {
+    TemplateDialog* dialog = dialog_of(window);
+    if (!dialog) {
+        return {};
+    }
+    return {0, 0, dialog->client().width(), dialog->client().height()};
+}
+
+platform::PaintSurface* QtBackend::begin_paint(HWND) {
+    return QtSurface::current;
+}
+
+void QtBackend::end_paint(HWND) {}
+
+SIZE QtBackend::icon_size() {
+    return {32, 32};
+}
+
+void QtBackend::on_stream(std::FILE* stream, const char* text, std::size_t length) {
+    std::fwrite(text, 1, length, stream);
+    std::fflush(stream);
+}
+
+void QtBackend::on_exit(int, crt::ExitHow) {
+    std::fflush(nullptr);
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,31 @@
+#pragma once
+// The window system on Qt 6 Widgets: real windows, message boxes and Qt's own file dialog.
+
+#include "backend/backend.h"
+#include "crt/crt.h"
+
+namespace qtbackend {
+
+class QtBackend final : public platform::Backend, public crt::Observer {
+  public:
+    INT_PTR run_modal(HWND window) override;
+    void end_modal(HWND window) override;
+    std::string item_text(HWND window, int id) override;
+    void set_item_text(HWND window, int id, const std::string& text) override;
+    int message_box(HWND owner, const std::string& text, const std::string& caption,
+                    UINT style) override;
+    std::optional<std::string> open_file(const platform::OpenFileRequest& request) override;
+    void set_wait_cursor(bool on) override;
+    void window_changed(HWND window) override;
+    void minimize(HWND window, bool minimized) override;
+    bool is_iconic(HWND window) override;
+    RECT client_rect(HWND window) override;
+    platform::PaintSurface* begin_paint(HWND window) override;
+    void end_paint(HWND window) override;
+    SIZE icon_size() override;
+
+    void on_stream(std::FILE* stream, const char* text, std::size_t length) override;
+    void on_exit(int status, crt::ExitHow how) override;
+};
+
+}  // namespace qtbackend

@@ -1,0 +1,66 @@
+#pragma once
+// A modal dialog built from a template: the menu bar above a client area of fixed size, the
+// controls at their template positions in tab order, and the keys and window events turned into
+// the messages a dialog gets on Windows.
+
+#include <QDialog>
+#include <QMenuBar>
+#include <QWidget>
+#include <map>
+
+#include "win32/types.h"
+
+class QPushButton;
+class QLineEdit;
+
+namespace qtbackend {
+
+class TemplateDialog;
+
+// The client area: where the program paints and the controls sit.
+class ClientArea : public QWidget {
+  public:
+    explicit ClientArea(TemplateDialog& dialog);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    TemplateDialog& dialog_;
+};
+
+class TemplateDialog : public QDialog {
+  public:
+    TemplateDialog(HWND window, QWidget* owner);
+
+    HWND window() const { return window_; }
+    ClientArea& client() { return *client_; }
+    QWidget* control(int id) const;
+    // The system menu's place on Linux: a context menu of the client area.
+    void show_system_menu(const QPoint& where);
+    void update_icon();
+    // Gives the keyboard focus to the first control that is a tab stop.
+    void focus_first_tab_stop();
+    // Sends a message to the program's window, unless the dialog has ended.
+    void send(UINT message, WPARAM wparam, LPARAM lparam);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void reject() override;
+
+  private:
+    void build_menu();
+    void build_controls(SIZE base);
+    int default_button() const;
+
+    HWND window_;
+    ClientArea* client_ = nullptr;
+    QMenuBar* menu_bar_ = nullptr;
+    std::map<int, QWidget*> controls_;
+};
+
+}  // namespace qtbackend
