@@ -1,5 +1,6 @@
 #include "windows_file_dialog.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "paths/host_path.h"
@@ -36,6 +37,10 @@ void WindowsFileDialog::accept() {
     const winpath::HostToWindows path = winpath::host_to_windows(
         std::string(host.constData(), static_cast<std::size_t>(host.size())));
     QString problem = QString::fromUtf8(path.problem.c_str());
+    if (problem.isEmpty() && fileMode() == QFileDialog::ExistingFile &&
+        !QFileInfo(chosen.front()).isFile()) {
+        problem = QStringLiteral("it is not an existing file");
+    }
     if (problem.isEmpty() && path.windows.size() + 1 > max_file_) {
         problem = QStringLiteral("its path is longer than %1 characters").arg(max_file_ - 1);
     }

@@ -1,0 +1,181 @@
+// The program in its real Qt widgets (offscreen): typed into, clicked and answered as a user would.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <filesystem>
+#include <functional>
+
+#include "backend/entry.h"
+#include "paths/drives.h"
+#include "qt_backend.h"
+#include "temp_folder.h"
+#include "widget_driver.h"
+
+namespace {
+
+// Runs the whole program on the Qt backend in this (child) process, with the driver's steps, and
+// ends the child with the program's status when every step ran and `verify` holds afterwards.
+// (A death test's child makes its own fixture, so the files it sees are checked here.)
+[[noreturn]] void run_program_with(
+    const std::function<void(WidgetDriver&)>& steps,
+    const std::function<bool()>& verify = [] { return true; }) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "kezmor";
+    static char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    qtbackend::QtBackend backend;
+    platform::set_backend(&backend);
+    crt::set_observer(&backend);
+    platform::set_module_path(winpath::executable_dir() + "/kezmor");
+    WidgetDriver driver;
+    steps(driver);
+    driver.start();
+    const int status = platform::run_application();
+    std::fflush(nullptr);
+    if (!driver.finished()) {
+        _exit(98);
+    }
+    _exit(verify() ? status : 95);
+}
+
+class QtWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        drive.write("KEZMOR/KEZMOR.DTA", key_file());
+        setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    }
+    static std::string key_file() {
+        TempFolder reader;
+        std::filesystem::copy_file(KEZMOR_KEY_FILE, reader.path() / "key");
+        return reader.read("key");
+    }
+    static void accept_disclaimer(WidgetDriver& d) {
+        d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+    }
+
+    TempFolder drive;
+    TempFolder home;
+};
+
+TEST_F(QtWindow, EncryptAndDecryptThroughTheWidgets) {
+    const std::string plain = "A letter that nobody else should read.\n";
+    const auto file = drive.write("Docs/Letter.txt", plain);
+    const std::string folder = file.parent_path().string();
+    EXPECT_EXIT(run_program_with(
+                    [&](WidgetDriver& d) {
+                        accept_disclaimer(d);
+                        d.type(1004, "secret1");
+                        d.type(1005, "secret1");
+                        d.click(1000);
+                        d.choose(file.string());
+                        d.answer("Action", QMessageBox::Yes);
+                        d.answer("kezmor", QMessageBox::Ok);
+                        d.click(1000);
+                        d.choose(folder + "/LETTER.TX!");
+                        d.answer("Action", QMessageBox::Yes);
+                        d.answer("kezmor", QMessageBox::Ok);
+                        d.key(1004, Qt::Key_Escape);
+                    },
+                    [&] {
+                        return drive.read("Docs/LETTER.txt") == plain &&
+                               !std::filesystem::exists(file) &&
+                               std::filesystem::exists(home.path() / "data/Trash/files/LETTER.TX!");
+                    }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QtWindow, EnterAndEscInAnEditEndTheDialogAndEnterOnAButtonPressesIt) {
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        EXPECT_EXIT(run_program_with([&](WidgetDriver& d) {
+                        accept_disclaimer(d);
+                        d.type(1005, "abc");
+                        d.key(1005, key);
+                    }),
+                    testing::ExitedWithCode(0), "");
+    }
+    // Enter on Exit presses it: the process ends by exit(0) before the driver is done.
+    EXPECT_EXIT(run_program_with([&](WidgetDriver& d) {
+                    accept_disclaimer(d);
+                    d.key(1001, Qt::Key_Return);
+                    d.expect("the program to have ended", [] { return false; });
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QtWindow, PasswordRulesShowTheirBoxAndClearTheEntries) {
+    EXPECT_EXIT(run_program_with([&](WidgetDriver& d) {
+                    accept_disclaimer(d);
+                    d.type(1004, "short");
+                    d.type(1005, "short");
+                    d.click(1000);
+                    d.expect("the box's text", [] {
+                        QMessageBox* box = WidgetDriver::box("Warning");
+                        return box &&
+                               box->text() ==
+                                   "Your password must be at least six characters long." &&
+                               box->icon() == QMessageBox::Warning;
+                    });
+                    d.answer("Warning", QMessageBox::Ok);
+                    d.expect("both entries empty", [] {
+                        auto* first = qobject_cast<QLineEdit*>(WidgetDriver::control(1004));
+                        auto* second = qobject_cast<QLineEdit*>(WidgetDriver::control(1005));
+                        return first && second && first->text().isEmpty() &&
+                               second->text().isEmpty() && first->echoMode() == QLineEdit::Password;
+                    });
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QtWindow, TheAboutBoxFromTheHelpMenuAndFromTheSystemMenu) {
+    EXPECT_EXIT(run_program_with([&](WidgetDriver& d) {
+                    accept_disclaimer(d);
+                    d.menu(32773);
+                    d.expect("the About box",
+                             [] { return WidgetDriver::dialog("About Kezmor") != nullptr; });
+                    d.click(IDOK);
+                    d.system_menu("&About kezmor...");
+                    d.expect("the About box again",
+                             [] { return WidgetDriver::dialog("About Kezmor") != nullptr; });
+                    d.key(IDOK, Qt::Key_Escape);
+                    d.menu(32771);
+                    d.answer("KEZMOR Directions", QMessageBox::Ok);
+                    d.click(1001);
+                    d.expect("the program to have ended", [] { return false; });
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QtWindow, TheFileDialogRefusesANameThatDiffersFromAnotherOnlyInLetterCase) {
+    const auto odd = drive.write("Docs/twin.txt", "x");
+    drive.write("Docs/TWIN.TXT", "y");
+    EXPECT_EXIT(run_program_with(
+                    [&](WidgetDriver& d) {
+                        accept_disclaimer(d);
+                        d.type(1004, "secret1");
+                        d.type(1005, "secret1");
+                        d.click(1000);
+                        d.choose(odd.string());
+                        d.expect("the refusal", [] {
+                            QMessageBox* box = WidgetDriver::box("Select File");
+                            return box && box->text().contains("cannot be chosen");
+                        });
+                        d.answer("Select File", QMessageBox::Ok);
+                        d.cancel_file_dialog();
+                        d.key(1004, Qt::Key_Escape);
+                    },
+                    [&] {
+                        return drive.read("Docs/twin.txt") == "x" &&
+                               drive.read("Docs/TWIN.TXT") == "y";
+                    }),
+                testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

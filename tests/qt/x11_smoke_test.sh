@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# x11_smoke_test.sh KEZMOR: starts the program under Xvfb with a window manager-less X server,
+# answers the disclaimer with Enter (Yes is its default), waits for the main window and ends the
+# program with Esc. Passes when the program exits with status 0.
+set -u
+program=$1
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'kill "$xvfb" "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/drive/KEZMOR"
+cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/drive/KEZMOR/"
+display=:$((200 + RANDOM % 500))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+KEZMOR_DRIVE_C="$work/drive" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
+pid=$!
+
+wait_for() {  # a window whose name starts with $1
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    echo "no window \"$1\" appeared" >&2
+    return 1
+}
+
+box=$(wait_for "KEZMOR Disclaimer") || exit 1
+xdotool windowfocus --sync "$box" key Return
+main=$(wait_for "Kezmor ") || exit 1
+xdotool windowfocus --sync "$main" key Escape
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not end after Esc"
+    exit 1
+fi
+wait "$pid"
+status=$?
+echo "exit status $status"
+[ "$status" -eq 0 ]
