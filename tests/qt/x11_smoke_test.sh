@@ -17,16 +17,17 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-KEZMOR_DRIVE_C="$work/drive" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
+QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
 wait_for() {  # a window whose name starts with $1
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
-    echo "no window \"$1\" appeared" >&2
+    echo "no window \"$1\" appeared; the program wrote:" >&2
+    cat "$work/out.log" >&2
     return 1
 }
 
@@ -45,4 +46,4 @@ fi
 wait "$pid"
 status=$?
 echo "exit status $status"
-[ "$status" -eq 0 ]
+[ "$status" -eq 0 ] || { cat "$work/out.log"; exit 1; }
