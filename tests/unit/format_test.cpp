@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "crt/crt.h"
@@ -183,6 +185,32 @@ TEST_F(Format, SignatureOfAMissingFileIsReportedOnTheStandardOutput) {
     // Inside the check, the untouched signature is empty and never equal.
     drive.write("SHORT.DO!", "~TARV");
     EXPECT_EQ(check_password("C:\\SHORT.DO!", "Secret"), 0);
+}
+
+TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
+    std::mt19937 rng(99);
+    make_long_password("Another password");
+    for (std::size_t span : {64u, 1000u, 4096u, 1u << 20}) {
+        const KeyStream stream(span);
+        key_index = 0;
+        int reference_index = 0;
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::uint8_t> bytes(rng() % 9000);
+            for (auto& b : bytes) {
+                b = static_cast<std::uint8_t>(rng());
+            }
+            std::vector<std::uint8_t> expected = bytes;
+            for (auto& b : expected) {
+                if (reference_index == 1000) {
+                    reference_index = 0;
+                }
+                b = static_cast<std::uint8_t>(b ^ keys::long_password[static_cast<std::size_t>(reference_index++)]);
+            }
+            stream.apply(bytes.data(), bytes.size());
+            ASSERT_EQ(bytes, expected) << "span " << span << ", round " << round;
+            ASSERT_EQ(key_index, reference_index);
+        }
+    }
 }
 
 using FormatDeathTest = Format;

@@ -45,8 +45,10 @@ TEST(Checksums, CheckValuesAndTheNibbleTable) {
 
 TEST(Checksums, FastKernelsAgreeWithThePlainMethodAtAnyLengthAndSplit) {
     std::mt19937 rng(20261222);
-    for (int round = 0; round < 200; ++round) {
-        const std::string bytes = random_bytes(rng, rng() % 5000);
+    for (int round = 0; round < 230; ++round) {
+        // Short lengths for the byte-wise tail, long ones for the four-stretch path.
+        const std::size_t length = round < 200 ? rng() % 5000 : 65536 + rng() % 400000;
+        const std::string bytes = random_bytes(rng, length);
         ASSERT_EQ(fast_crc16(bytes), reference_crc16(bytes)) << bytes.size();
         ASSERT_EQ(fast_crc32(bytes), reference_crc32(bytes)) << bytes.size();
         // Fed in two pieces, the register carries over.
