@@ -130,9 +130,7 @@ bool ProvenOutput::commit(const std::string& name, const std::string& input) {
     if (platform::commit_path(path_.c_str()) != 0) {
         return fail("it could not be flushed to the disk");
     }
-    if (platform::commit_folder(path_.c_str()) != 0) {
-        return fail("its folder could not be flushed to the disk");
-    }
+    // The new name is made durable below; the temporary one need not be.
     if (platform::rename_new(path_.c_str(), name.c_str()) != 0) {
         return fail(errno == EEXIST ? "a file of that name appeared meanwhile"
                                     : "it could not be given its name");

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr std::size_t block_size = 1 << 20;
+constexpr std::int64_t writeback_every = 8 << 20;
 }
 
 int shred_file(const char* path) {
@@ -38,6 +39,9 @@ int shred_file(const char* path) {
             return -1;
         }
         left -= static_cast<std::int64_t>(run);
+        if ((count - left) % writeback_every == 0) {
+            platform::start_writeback(file.get());
+        }
     }
     if (platform::commit_file(file.get()) != 0 || file.close() != 0) {
         return -1;

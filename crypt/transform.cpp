@@ -1,5 +1,6 @@
 #include "transform.h"
 
+#include "crt/file_ops.h"
 #include "long_password.h"
 
 int key_index = 0;
@@ -8,6 +9,7 @@ namespace {
 
 constexpr std::size_t block_size = 1 << 20;
 constexpr std::size_t key_length = 1000;
+constexpr std::int64_t writeback_every = 8 << 20;
 
 void xor_run(std::uint8_t* __restrict data, const std::uint8_t* __restrict key,
              std::size_t length) {
@@ -48,6 +50,10 @@ std::int64_t transform_body(std::FILE* input, std::FILE* output) {
             return -1;
         }
         total += static_cast<std::int64_t>(got);
+        // The disk starts on the output while the rest is read: its commit then waits less.
+        if (total % writeback_every == 0) {
+            platform::start_writeback(output);
+        }
         if (got < block_size) {
             return std::ferror(input) ? -1 : total;
         }

@@ -156,3 +156,13 @@ int commit_path(const char* path) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void start_writeback(std::FILE* stream) {
+    if (std::fflush(stream) == 0) {
+        ::sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+}
+
+}  // namespace platform

@@ -41,3 +41,11 @@ namespace platform {
 int commit_path(const char* path);
 
 }  // namespace platform
+
+namespace platform {
+
+// Flushes the stream and starts writing its file's dirty pages to the disk without waiting, so
+// that a later commit has less left to wait for. A hint: nothing fails if it does not happen.
+void start_writeback(std::FILE* stream);
+
+}  // namespace platform

@@ -160,7 +160,7 @@ std::optional<std::string> claim_name(const TrashPlace& place, const std::string
             }
             return std::nullopt;
         }
-        const bool written = write_all(fd, info) && ::fsync(fd) == 0;
+        const bool written = write_all(fd, info);
         const int error = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(info_path.c_str());
