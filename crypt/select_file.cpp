@@ -12,6 +12,7 @@
 #include "afx/winapp.h"
 #include "analysis.h"
 #include "crt/crt.h"
+#include "crt/file_ops.h"
 #include "crt/stream.h"
 #include "crt/trash.h"
 #include "format.h"
@@ -95,6 +96,15 @@ void CKezmorDlg::OnSelectFile() {
         end_run = true;
     }
     if (end_run) {
+        return;
+    }
+
+    // A link is not what it names: the wipe would reach a file that was never chosen.
+    if (platform::is_link(input_file.c_str())) {
+        const std::string text =
+            format_text("%s is a link to another file.\n\n", input_file) +
+            "Kezmor works on files themselves: choose the file that the link points to.";
+        MessageBox(text.c_str(), "Error", MB_ICONWARNING);
         return;
     }
 
@@ -185,9 +195,13 @@ void CKezmorDlg::OnSelectFile() {
 
     key_index = 0;
     const std::int64_t copied = transform_body(input.get(), output.stream());
+    if (copied < 0) {
+        output_failed(std::string("not every byte could be copied (") + std::strerror(errno) + ")");
+        return;
+    }
     input.close();
-    if (copied < 0 || !output.close()) {
-        output_failed(copied < 0 ? "not every byte could be copied" : output.error());
+    if (!output.close()) {
+        output_failed(output.error());
         return;
     }
 

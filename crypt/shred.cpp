@@ -10,7 +10,7 @@
 namespace {
 constexpr std::size_t block_size = 1 << 20;
 constexpr std::int64_t writeback_every = 8 << 20;
-}
+}  // namespace
 
 int shred_file(const char* path) {
     std::int64_t count = 0;

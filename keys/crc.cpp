@@ -113,7 +113,7 @@ Crc sliced_update(const Tables<Crc>& t, Crc crc, const std::uint8_t* data, std::
         // one do not wait for another's. A register carried past the later stretches is the same
         // register moved over as many zero bytes, XOR what those stretches give from zero.
         const std::size_t stretch = length / lanes / 8 * 8;
-        std::uint32_t lane[lanes] = {r, 0, 0, 0};
+        std::uint32_t lane[lanes] = {r};
         for (std::size_t at = 0; at < stretch; at += 8) {
             for (std::size_t k = 0; k < lanes; ++k) {
                 lane[k] = step8(t, lane[k], data + k * stretch + at);

@@ -166,3 +166,14 @@ void start_writeback(std::FILE* stream) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool is_link(const char* path) {
+    const winpath::Resolution found = winpath::resolve(path);
+    struct stat info {};
+    return found.lookup == winpath::Lookup::found && lstat(found.host.c_str(), &info) == 0 &&
+           S_ISLNK(info.st_mode);
+}
+
+}  // namespace platform

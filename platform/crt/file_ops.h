@@ -49,3 +49,10 @@ namespace platform {
 void start_writeback(std::FILE* stream);
 
 }  // namespace platform
+
+namespace platform {
+
+// True when the path's last component is a symbolic link.
+bool is_link(const char* path);
+
+}  // namespace platform

@@ -9,7 +9,6 @@
 #include "expect_box.h"
 #include "json_text.h"
 #include "program_fixture.h"
-#include "reference_kernels.h"
 
 namespace {
 
@@ -18,29 +17,6 @@ using testing::HasSubstr;
 
 class SelectFile : public ProgramTest {
   protected:
-    // What an encryption of plain with the installed key file must write, byte for byte.
-    static std::string encrypted(const std::string& plain, const std::string& password,
-                                 std::string ext) {
-        const std::string key = installed_key_file();
-        std::string body = plain;
-        for (std::size_t k = 0; k < body.size(); ++k) {
-            const std::size_t n = k % 1000;
-            body[k] = static_cast<char>(body[k] ^ password[n % password.size()] ^ key[n]);
-        }
-        char signature[5];
-        std::snprintf(signature, sizeof signature, "%04x",
-                      reference_crc16(password, reference_crc16(body)));
-        ext.resize(3, '\0');
-        return std::string("~TARV\x1A", 6) + ext + std::string(1, '\0') + signature +
-               std::string(6, '\0') + body;
-    }
-    static std::string sample(std::size_t n) {
-        std::string bytes(n, '\0');
-        for (std::size_t i = 0; i < n; ++i) {
-            bytes[i] = static_cast<char>((i * 13 + i / 997) & 0xFF);
-        }
-        return bytes;
-    }
     static std::string report(const std::string& name, const std::string& location, long size,
                               bool encrypted_file, const std::string& output) {
         return "File Name: " + name + "\nFile Location: " + location +

@@ -4,23 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
 #include "temp_folder.h"
 
 class ProgramTest : public testing::Test {
+  public:
+    // A script's opening: the disclaimer accepted, both entries holding the password.
+    static std::string started(const std::string& password = "secret1");
+
   protected:
     ProgramTest();
 
     ProgramRun run(const std::string& script, ProgramOptions options = {}) const;
-    // A script's opening: the disclaimer accepted, both entries holding the password.
-    static std::string started(const std::string& password = "secret1");
     static std::string installed_key_file();
     std::string host(const std::string& windows_relative) const;
     bool exists(const std::string& windows_relative) const;
     // Names in a folder of the drive, sorted.
     std::vector<std::string> names_in(const std::string& relative = "") const;
+    // Every file and link below the drive but the key file: relative path to content (a link's
+    // target, behind "->").
+    std::map<std::string, std::string> snapshot() const;
+
+    // What an encryption of plain with the installed key file must write, byte for byte.
+    static std::string encrypted(const std::string& plain, const std::string& password,
+                                 std::string ext);
+    static std::string sample(std::size_t n);
 
     TempFolder drive;
     TempFolder home;

@@ -1,0 +1,320 @@
+// Faults and hostile input: whatever happens, no run loses both the input and the output, and
+// nothing but the chosen input and its derived output is ever touched.
+
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "expect_box.h"
+#include "json_text.h"
+#include "program_fixture.h"
+#include "shred.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr const char* done_box =
+    R"({"event":"box","owner":"main","caption":"kezmor","style":0,"text":"Done.","answer":1})";
+
+std::string encrypt_script(const std::string& windows_path) {
+    return ProgramTest::started() + "click 1000\nchoose " + windows_path +
+           "\nanswer yes\nanswer ok\nclose\n";
+}
+
+bool has_box_with(const ProgramRun& run, const std::string& piece) {
+    for (const auto& box : run.events("box")) {
+        if (json_text(box, "text").value_or("").find(piece) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+using FullDisk = ProgramTest;
+
+TEST_F(FullDisk, AnOutputThatCannotBeWrittenToTheEndLeavesNothingBehind) {
+    drive.write("Docs/BIG.BIN", sample(300000));
+    const auto before = snapshot();
+    ProgramOptions limited;
+    limited.file_size_limit = 200000;
+    const auto run = this->run(encrypt_script("C:\\DOCS\\BIG.BIN"), limited);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(has_box_with(run, "could not be written")) << run.all();
+    EXPECT_TRUE(has_box_with(run, "File too large")) << run.all();
+    EXPECT_THAT(run.transcript, testing::Not(testing::Contains(done_box)));
+    EXPECT_TRUE(snapshot() == before) << "no output under any name, the input unchanged";
+}
+
+TEST_F(FullDisk, ASmallFileSystemThatFillsUpLeavesNothingBehind) {
+    std::filesystem::create_directories(host("Small"));
+    if (geteuid() != 0 || mount("tmpfs", host("Small").c_str(), "tmpfs", 0, "size=512k") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    drive.write("Small/NOTES.TXT", sample(300000));
+    const auto before = snapshot();
+    const auto run = this->run(encrypt_script("C:\\SMALL\\NOTES.TXT"));
+    const auto after = snapshot();
+    umount(host("Small").c_str());
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(has_box_with(run, "No space left on device")) << run.all();
+    EXPECT_THAT(run.transcript, testing::Not(testing::Contains(done_box)));
+    EXPECT_TRUE(after == before);
+}
+
+using ShredFault = ProgramTest;
+using ShredFaultDeathTest = ShredFault;
+
+TEST_F(ShredFaultDeathTest, AnOverwriteThatFailsIsReportedAndTheFileStays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
+    drive.write("DATA.BIN", sample(3 << 20));
+    const auto shred_under_limit = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(shred_file("C:\\DATA.BIN") == -1 ? 0 : 1);
+    };
+    EXPECT_EXIT(shred_under_limit(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(std::filesystem::file_size(host("DATA.BIN")), 3u << 20);
+    unsetenv("KEZMOR_DRIVE_C");
+}
+
+class Permissions : public ProgramTest {
+  protected:
+    void SetUp() override {
+        if (geteuid() == 0) {
+            chmod(drive.path().c_str(), 0755);
+            chmod((drive.path() / "KEZMOR").c_str(), 0755);
+        }
+    }
+    static ProgramOptions as_user() { return {{}, -1, 65534}; }
+};
+
+TEST_F(Permissions, AFolderThatCannotBeWrittenChangesNothing) {
+    drive.write("Locked/PLAN.TXT", sample(5000));
+    chmod(host("Locked\\PLAN.TXT").c_str(), 0666);
+    chmod(host("Locked").c_str(), 0555);
+    const auto before = snapshot();
+    const auto run = this->run(encrypt_script("C:\\LOCKED\\PLAN.TXT"), as_user());
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.events("box"),
+                testing::Contains(box_line(
+                    "Error", 0x30, "Output file could not be opened fro writing. (ref 21)", 1)));
+    EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(Permissions, TheOutputIsNeverOpenerThanTheInput) {
+    for (mode_t mode : {0600u, 0640u, 0604u, 0644u}) {
+        drive.write("Docs/SECRET.TXT", sample(3000));
+        chmod(host("Docs\\SECRET.TXT").c_str(), mode);
+        const auto run = this->run(encrypt_script("C:\\DOCS\\SECRET.TXT"));
+        ASSERT_EQ(run.status, 0) << run.all();
+        struct stat info {};
+        ASSERT_EQ(stat(host("Docs\\SECRET.TX!").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+        std::filesystem::remove(host("Docs\\SECRET.TX!"));
+    }
+}
+
+// Kills a run of a large file at moments spread over it: afterwards the input is intact, or a
+// complete, proven output has its name, and anything else left is a recognisable temporary file.
+using Killed = ProgramTest;
+
+TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
+    const std::string plain = sample(24 << 20);
+    const std::string expected = encrypted(plain, "secret1", "bin");
+    const std::string script = encrypt_script("C:\\DOCS\\BIG.BIN");
+    const auto script_file = drive.write("script.txt", script);
+    const auto run_once = [&](std::chrono::microseconds kill_after) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
+            execl((bin_dir() + "/kezmor-scripted").c_str(), "kezmor-scripted", script_file.c_str(),
+                  nullptr);
+            _exit(127);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (kill_after.count() >= 0) {
+            std::this_thread::sleep_for(kill_after);
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return std::chrono::steady_clock::now() - start;
+    };
+    drive.write("Docs/BIG.BIN", plain);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        run_once(std::chrono::microseconds(-1)));
+    ASSERT_TRUE(drive.read("Docs/BIG.BI!") == expected) << "an uninterrupted run completes";
+
+    const std::regex temporary("~kezmor-[0-9a-f]{8}\\.tmp");
+    constexpr int moments = 16;
+    int outputs = 0;
+    for (int i = 0; i < moments; ++i) {
+        std::filesystem::remove_all(host("Docs"));
+        drive.write("Docs/BIG.BIN", plain);
+        run_once(whole * (i + 1) / (moments + 2));
+        const bool output = std::filesystem::exists(host("Docs\\BIG.BI!"));
+        if (output) {
+            ++outputs;
+            EXPECT_TRUE(drive.read("Docs/BIG.BI!") == expected)
+                << "moment " << i << ": an output with its name is whole";
+        } else {
+            EXPECT_TRUE(drive.read("Docs/BIG.BIN") == plain)
+                << "moment " << i << ": without an output the input is intact";
+        }
+        for (const auto& name : names_in("Docs")) {
+            EXPECT_TRUE(name == "BIG.BIN" || name == "BIG.BI!" || std::regex_match(name, temporary))
+                << "moment " << i << ": " << name;
+        }
+    }
+    EXPECT_GT(outputs, 0) << "some kills landed after the output was complete";
+    EXPECT_LT(outputs, moments) << "some kills landed before";
+}
+
+// The order against power loss, from the system calls themselves: the output is written, read
+// back, flushed, renamed and its folder flushed before the first write to the input.
+using Ordering = ProgramTest;
+
+TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
+    if (system("command -v strace >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    drive.write("Docs/DATA.BIN", sample(2 << 20));
+    const auto script = drive.write("script.txt", encrypt_script("C:\\DOCS\\DATA.BIN"));
+    const std::string trace = (drive.path() / "trace.txt").string();
+    const std::string command =
+        "KEZMOR_DRIVE_C=" + drive.path().string() +
+        " strace -f -qq -e trace=openat,write,fsync,fdatasync,close,renameat2,rename,unlink -o " +
+        trace + " " + bin_dir() + "/kezmor-scripted " + script.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+    ASSERT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(sample(2 << 20), "secret1", "bin"));
+
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    const std::regex open_line(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
+    const std::regex fd_call(R"re((write|fsync|close)\((\d+)[,)])re");
+    std::map<int, std::pair<std::string, std::string>> open_fds;  // fd -> path, flags
+    long last_temp_write = -1, read_back = -1, temp_fsync = -1, rename = -1, folder_fsync = -1,
+         input_write = -1;
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i) {
+        const std::string& line = lines[static_cast<size_t>(i)];
+        std::smatch m;
+        if (std::regex_search(line, m, open_line)) {
+            open_fds[std::stoi(m[3])] = {m[1], m[2]};
+            if (m[1].str().find("~kezmor-") != std::string::npos && m[2] == "O_RDONLY" &&
+                last_temp_write >= 0 && read_back < 0) {
+                read_back = i;
+            }
+        } else if (line.find("renameat2(") != std::string::npos &&
+                   line.find("~kezmor-") != std::string::npos) {
+            rename = i;
+        } else if (std::regex_search(line, m, fd_call)) {
+            const auto it = open_fds.find(std::stoi(m[2]));
+            if (it == open_fds.end()) {
+                continue;
+            }
+            const std::string& path = it->second.first;
+            const std::string& flags = it->second.second;
+            if (m[1] == "close") {
+                open_fds.erase(it);
+            } else if (m[1] == "write" && path.find("~kezmor-") != std::string::npos) {
+                last_temp_write = i;
+                read_back = -1;
+            } else if (m[1] == "fsync" && path.find("~kezmor-") != std::string::npos) {
+                temp_fsync = i;
+            } else if (m[1] == "fsync" && flags.find("O_DIRECTORY") != std::string::npos &&
+                       rename >= 0) {
+                folder_fsync = folder_fsync < 0 ? i : folder_fsync;
+            } else if (m[1] == "write" && path.find("DATA.BIN") != std::string::npos &&
+                       flags.find("O_RDWR") != std::string::npos && input_write < 0) {
+                input_write = i;
+            }
+        }
+    }
+    EXPECT_GE(last_temp_write, 0);
+    EXPECT_GT(read_back, last_temp_write) << "read back after the last write";
+    EXPECT_GT(temp_fsync, read_back) << "flushed after it was proven";
+    EXPECT_GT(rename, temp_fsync) << "named after it was flushed";
+    EXPECT_GT(folder_fsync, rename) << "its name flushed";
+    EXPECT_GT(input_write, folder_fsync) << "the input touched only after all of that";
+}
+
+using HostileNames = ProgramTest;
+
+TEST_F(HostileNames, NoneReachesAFileOtherThanTheInputAndItsOutput) {
+    drive.write("Target/REAL.TXT", sample(4000));
+    std::filesystem::create_directories(host("Docs"));
+    std::filesystem::create_symlink(host("Target\\REAL.TXT"), host("Docs\\LINK.TXT"));
+    drive.write("Docs/A.TXT", sample(4000));
+    std::filesystem::create_symlink("/nonexistent/target", host("Docs\\A.TX!"));
+    drive.write("Docs/B.TXT", sample(4000));
+    std::filesystem::create_directories(host("Docs\\B.TX!"));
+    drive.write("Docs/C.TXT", sample(4000));
+    drive.write("Docs/odd\\name.txt", "backslash");
+    drive.write("Docs/twin.txt", "lower");
+    drive.write("Docs/TWIN.TXT", "upper");
+    const std::string long_path = "C:\\DOCS\\" + std::string(3000, 'x') + ".TXT";
+    const auto before = snapshot();
+    const struct {
+        std::string chosen;
+        const char* message;  // a piece of the box that refuses it, or null for no box
+    } cases[] = {
+        {"C:\\DOCS\\LINK.TXT", "is a link to another file"},
+        {"C:\\DOCS\\A.TXT", "C:\\DOCS\\A.TX! already exists"},
+        {"C:\\DOCS\\B.TXT", "C:\\DOCS\\B.TX! already exists"},
+        {"C:\\DOCS\\C.TXT.", "which is the chosen file itself"},
+        {"C:\\DOCS\\ODD\\NAME.TXT", "(ref 20)"},
+        {"C:\\DOCS\\TWIN.TXT", "(ref 20)"},
+        {long_path, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto run =
+            this->run(started() + "click 1000\nchoose " + c.chosen + "\nanswer ok\nclose\n");
+        if (c.message) {
+            EXPECT_EQ(run.status, 0) << run.all();
+            EXPECT_TRUE(has_box_with(run, c.message)) << c.chosen.substr(0, 40) << "\n"
+                                                      << run.all();
+        } else {
+            EXPECT_EQ(run.status, 3)
+                << "the dialog returned nothing, so no box was there to answer";
+            EXPECT_EQ(run.events("box").size(), 1u);
+        }
+        EXPECT_TRUE(snapshot() == before) << c.chosen.substr(0, 40);
+    }
+}
+
+TEST_F(HostileNames, ALongPathThatFitsIsProcessedInItsFolder) {
+    std::string folder = "Deep";
+    while (folder.size() < 440) {
+        folder += "/" + std::string(40, 'd');
+    }
+    drive.write(folder + "/NOTE.TXT", sample(1000));
+    std::string windows = "C:\\" + folder + "\\NOTE.TXT";
+    for (char& c : windows) {
+        c = c == '/' ? '\\' : c;
+    }
+    const auto run = this->run(encrypt_script(windows));
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.transcript, testing::Contains(done_box));
+    EXPECT_THAT(names_in(folder), testing::ElementsAre("NOTE.TX!"));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "program_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "reference_kernels.h"
+
+ProgramTest::ProgramTest() {
+    drive.write("KEZMOR/KEZMOR.DTA", installed_key_file());
+}
+
+ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) const {
+    options.env["KEZMOR_DRIVE_C"] = drive.path().string();
+    options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
+    options.env["HOME"] = home.path().string();
+    return run_program(bin_dir() + "/kezmor-scripted", {"-"}, script, options);
+}
+
+std::string ProgramTest::started(const std::string& password) {
+    return "answer yes\ntype 1004 " + password + "\ntype 1005 " + password + "\n";
+}
+
+std::string ProgramTest::installed_key_file() {
+    std::ifstream in(KEZMOR_KEY_FILE, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string ProgramTest::host(const std::string& windows_relative) const {
+    std::string relative = windows_relative;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return (drive.path() / relative).string();
+}
+
+bool ProgramTest::exists(const std::string& windows_relative) const {
+    std::error_code ignored;
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(host(windows_relative), ignored));
+}
+
+std::vector<std::string> ProgramTest::names_in(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path() / relative)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::map<std::string, std::string> ProgramTest::snapshot() const {
+    std::map<std::string, std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(drive.path());
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::string relative = std::filesystem::relative(it->path(), drive.path()).string();
+        if (relative.rfind("KEZMOR", 0) == 0) {
+            continue;
+        }
+        if (it->is_symlink()) {
+            files[relative] = "->" + std::filesystem::read_symlink(it->path()).string();
+        } else if (it->is_regular_file()) {
+            files[relative] = drive.read(relative);
+        } else {
+            files[relative + "/"] = "";
+        }
+    }
+    return files;
+}
+
+std::string ProgramTest::encrypted(const std::string& plain, const std::string& password,
+                                   std::string ext) {
+    const std::string key = installed_key_file();
+    std::string body = plain;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        const std::size_t n = k % 1000;
+        body[k] = static_cast<char>(body[k] ^ password[n % password.size()] ^ key[n]);
+    }
+    char signature[5];
+    std::snprintf(signature, sizeof signature, "%04x",
+                  reference_crc16(password, reference_crc16(body)));
+    ext.resize(3, '\0');
+    return std::string("~TARV\x1A", 6) + ext + std::string(1, '\0') + signature +
+           std::string(6, '\0') + body;
+}
+
+std::string ProgramTest::sample(std::size_t n) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        bytes[i] = static_cast<char>((i * 13 + i / 997) & 0xFF);
+    }
+    return bytes;
+}
