@@ -17,10 +17,6 @@ bool is_trimmed(char c) {
     return c == '.' || c == ' ';
 }
 
-bool all_periods(std::string_view s) {
-    return s.find_first_not_of('.') == std::string_view::npos;
-}
-
 }  // namespace
 
 bool equal_fold(std::string_view a, std::string_view b) {
@@ -68,7 +64,6 @@ std::optional<WinPath> normalise(std::string_view path) {
     }
     WinPath result{drive, {}};
     std::string_view rest = path.substr(3);
-    const bool ends_in_separator = !rest.empty() && is_separator(rest.back());
     size_t pos = 0;
     while (pos <= rest.size()) {
         size_t end = pos;
@@ -76,7 +71,8 @@ std::optional<WinPath> normalise(std::string_view path) {
             ++end;
         }
         std::string segment(rest.substr(pos, end - pos));
-        const bool last = end >= rest.size();
+        // The last named segment, a trailing separator or not: a folder's name trims as a file's.
+        const bool last = rest.find_first_not_of("\\/", end) == std::string_view::npos;
         pos = end + 1;
         if (segment.empty() || segment == ".") {
             continue;
@@ -87,14 +83,14 @@ std::optional<WinPath> normalise(std::string_view path) {
             }
             continue;
         }
-        if (last && !ends_in_separator) {
+        if (last) {
             while (!segment.empty() && is_trimmed(segment.back())) {
                 segment.pop_back();
             }
             if (segment.empty()) {
                 return std::nullopt;
             }
-        } else if (segment.back() == '.' && !all_periods(segment)) {
+        } else if (segment.size() >= 2 && segment.back() == '.' && segment[segment.size() - 2] != '.') {
             segment.pop_back();
         }
         for (char c : segment) {

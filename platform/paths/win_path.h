@@ -15,8 +15,8 @@ struct WinPath {
 };
 
 // Both slashes separate and runs of them collapse; "." and ".." are resolved textually, ".." never
-// climbing above the root; a segment that ends in a single period loses it; the last segment (when
-// the path does not end in a separator) loses all trailing periods and spaces.
+// climbing above the root; an inner segment that ends in a single period (not two) loses it; the
+// last segment loses all trailing periods and spaces.
 // Fails on anything but "X:\..." (relative, drive-relative, UNC and device paths), on a character
 // Windows forbids in names, on a device name (CON, NUL, COM1, ...), and on a path whose last
 // segment trims away to nothing.

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"C:\\MY.\\README", "C:\\MY\\README"},
         NormaliseCase{"C:\\MY \\README", "C:\\MY \\README"},
         NormaliseCase{"C:\\...\\README", "C:\\...\\README"},
+        NormaliseCase{"C:\\MY..\\README", "C:\\MY..\\README"},
+        NormaliseCase{"C:\\DOCS. \\", "C:\\DOCS"},
         NormaliseCase{"C:\\DOCS\\", "C:\\DOCS"}, NormaliseCase{"C:\\DOCS\\...", std::nullopt},
         // Forms that name no file of a drive.
         NormaliseCase{"DOCS\\REPORT.DOC", std::nullopt},
