@@ -64,15 +64,12 @@ std::optional<WinPath> normalise(std::string_view path) {
     }
     WinPath result{drive, {}};
     std::string_view rest = path.substr(3);
-    size_t pos = 0;
-    while (pos <= rest.size()) {
+    for (size_t pos = 0; pos <= rest.size();) {
         size_t end = pos;
         while (end < rest.size() && !is_separator(rest[end])) {
             ++end;
         }
-        std::string segment(rest.substr(pos, end - pos));
-        // The last named segment, a trailing separator or not: a folder's name trims as a file's.
-        const bool last = rest.find_first_not_of("\\/", end) == std::string_view::npos;
+        const std::string_view segment = rest.substr(pos, end - pos);
         pos = end + 1;
         if (segment.empty() || segment == ".") {
             continue;
@@ -83,7 +80,11 @@ std::optional<WinPath> normalise(std::string_view path) {
             }
             continue;
         }
-        if (last) {
+        result.components.emplace_back(segment);
+    }
+    for (size_t i = 0; i < result.components.size(); ++i) {
+        std::string& segment = result.components[i];
+        if (i + 1 == result.components.size()) {
             while (!segment.empty() && is_trimmed(segment.back())) {
                 segment.pop_back();
             }
@@ -101,7 +102,6 @@ std::optional<WinPath> normalise(std::string_view path) {
         if (is_device_name(segment)) {
             return std::nullopt;
         }
-        result.components.push_back(std::move(segment));
     }
     return result;
 }
