@@ -34,6 +34,19 @@ int error_for(winpath::Lookup lookup) {
     return EINVAL;
 }
 
+// Flushes a host file or folder to the disk through a descriptor of its own.
+int fsync_host(const std::string& host, int flags) {
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 bool name_is_free(const char* path) {
@@ -86,16 +99,7 @@ int commit_folder(const char* path) {
     if (found.lookup != winpath::Lookup::found) {
         return fail(error_for(found.lookup));
     }
-    const int fd =
-        ::open(winpath::parent_folder(found.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return result == 0 ? 0 : -1;
+    return fsync_host(winpath::parent_folder(found.host), O_DIRECTORY);
 }
 
 int rename_new(const char* from, const char* to) {
@@ -121,10 +125,6 @@ int rename_new(const char* from, const char* to) {
     return ::unlink(source.host.c_str()) == 0 ? 0 : -1;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 bool names_same_file(const char* a, const char* b) {
     const winpath::Resolution first = winpath::resolve(a);
     const winpath::Resolution second = winpath::resolve(b);
@@ -135,39 +135,19 @@ bool names_same_file(const char* a, const char* b) {
            one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 int commit_path(const char* path) {
     const winpath::Resolution found = winpath::resolve(path);
     if (found.lookup != winpath::Lookup::found) {
         return fail(error_for(found.lookup));
     }
-    const int fd = ::open(found.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return result == 0 ? 0 : -1;
+    return fsync_host(found.host, O_NOFOLLOW);
 }
-
-}  // namespace platform
-
-namespace platform {
 
 void start_writeback(std::FILE* stream) {
     if (std::fflush(stream) == 0) {
         ::sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 }
-
-}  // namespace platform
-
-namespace platform {
 
 bool is_link(const char* path) {
     const winpath::Resolution found = winpath::resolve(path);

@@ -26,31 +26,15 @@ int commit_folder(const char* path);
 // Gives a file a new name without replacing anything that holds that name.
 int rename_new(const char* from, const char* to);
 
-}  // namespace platform
-
-namespace platform {
-
 // True when both paths name one existing file (the same inode).
 bool names_same_file(const char* a, const char* b);
-
-}  // namespace platform
-
-namespace platform {
 
 // Flushes a closed file's data to the disk.
 int commit_path(const char* path);
 
-}  // namespace platform
-
-namespace platform {
-
 // Flushes the stream and starts writing its file's dirty pages to the disk without waiting, so
 // that a later commit has less left to wait for. A hint: nothing fails if it does not happen.
 void start_writeback(std::FILE* stream);
-
-}  // namespace platform
-
-namespace platform {
 
 // True when the path's last component is a symbolic link.
 bool is_link(const char* path);
