@@ -190,6 +190,9 @@ std::int64_t analyse_input() {
 }
 
 int check_output_name() {
+    if (!platform::in_same_folder(output_file.c_str(), input_file.c_str())) {
+        return -3;
+    }
     if (platform::name_is_free(output_file.c_str())) {
         return 1;
     }

@@ -42,5 +42,6 @@ std::int64_t analyse_input();
 
 // Whether output_file may be created: 1 when its name is free, -1 when it names the input itself,
 // -2 when another file, folder or link answers to it (in any letter case, with trailing dots and
-// spaces dropped, as the file system resolves names).
+// spaces dropped, as the file system resolves names), -3 when it is no name in the input's folder
+// (an encrypted file's header can hold any bytes as its extension, a backslash among them).
 int check_output_name();

@@ -110,14 +110,23 @@ void CKezmorDlg::OnSelectFile() {
 
     // Nothing is ever written over a file: not the input itself, nor any file of the output's name.
     if (const int name_state = check_output_name(); name_state != 1) {
-        const std::string text =
-            name_state == -1
-                ? format_text("The output file would be %s, which is the chosen file itself.\n\n",
-                              output_file) +
-                      "Rename the file and try again. Nothing has been written."
-                : format_text("The output file %s already exists.\n\n", output_file) +
-                      "Kezmor never writes over a file: move or rename it, then try again. Nothing "
-                      "has been written.";
+        std::string text;
+        if (name_state == -1) {
+            text = format_text("The output file would be %s, which is the chosen file itself.\n\n",
+                               output_file) +
+                   "Rename the file and try again. Nothing has been written.";
+        } else if (name_state == -2) {
+            text = format_text("The output file %s already exists.\n\n", output_file) +
+                   "Kezmor never writes over a file: move or rename it, then try again. Nothing "
+                   "has been written.";
+        } else {
+            text = format_text(
+                       "The output file would be %s, which is no file name in the chosen file's "
+                       "folder:\n",
+                       output_file) +
+                   "the extension stored in the encrypted file cannot be part of a name. Nothing "
+                   "has been written.";
+        }
         MessageBox(text.c_str(), "Error", MB_ICONWARNING);
         return;
     }

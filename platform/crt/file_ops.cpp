@@ -10,6 +10,7 @@
 
 #include "paths/folder_scan.h"
 #include "paths/resolve.h"
+#include "paths/win_path.h"
 
 namespace platform {
 namespace {
@@ -147,6 +148,21 @@ void start_writeback(std::FILE* stream) {
     if (std::fflush(stream) == 0) {
         ::sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
+}
+
+bool in_same_folder(const char* a, const char* b) {
+    const auto first = winpath::normalise(a);
+    const auto second = winpath::normalise(b);
+    if (!first || !second || first->drive != second->drive ||
+        first->components.size() != second->components.size()) {
+        return false;
+    }
+    for (size_t i = 0; i + 1 < first->components.size(); ++i) {
+        if (!winpath::equal_fold(first->components[i], second->components[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool is_link(const char* path) {

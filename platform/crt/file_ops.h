@@ -36,6 +36,9 @@ int commit_path(const char* path);
 // that a later commit has less left to wait for. A hint: nothing fails if it does not happen.
 void start_writeback(std::FILE* stream);
 
+// True when both paths can be mapped and name entries of one folder.
+bool in_same_folder(const char* a, const char* b);
+
 // True when the path's last component is a symbolic link.
 bool is_link(const char* path);
 

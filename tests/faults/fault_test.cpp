@@ -301,6 +301,20 @@ TEST_F(HostileNames, NoneReachesAFileOtherThanTheInputAndItsOutput) {
     }
 }
 
+TEST_F(HostileNames, AnEncryptedHeaderCannotNameAFileOutsideTheFolder) {
+    std::filesystem::create_directories(host("Docs\\X\\AB"));
+    for (const char* ext : {"\\AB", "/..", "\\\x01\x02"}) {
+        drive.write("Docs/X.ZZ!", encrypted("the plain text", "secret1", ext));
+        const auto before = snapshot();
+        const auto run =
+            this->run(started() + "click 1000\nchoose C:\\DOCS\\X.ZZ!\nanswer ok\nclose\n");
+        EXPECT_EQ(run.status, 0) << run.all();
+        EXPECT_TRUE(has_box_with(run, "which is no file name in the chosen file's folder"))
+            << run.all();
+        EXPECT_TRUE(snapshot() == before) << ext;
+    }
+}
+
 TEST_F(HostileNames, ALongPathThatFitsIsProcessedInItsFolder) {
     std::string folder = "Deep";
     while (folder.size() < 440) {

@@ -17,24 +17,30 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string drive = make_fuzz_drive();
     // The first byte picks the file's name, so that the naming rules meet the content too.
-    static const char* const names[] = {"INPUT.BIN", "README", "DATA.AB!", "INDEX.HTML!", "NOTES.", "X.C", "Y.CC!"};
+    static const char* const names[] = {"INPUT.BIN", "README", "DATA.AB!", "INDEX.HTML!",
+                                        "NOTES.",    "X.C",    "Y.CC!"};
     const std::size_t pick = size > 0 ? data[0] % (sizeof names / sizeof *names) : 0;
     const std::string name = names[pick];
     // The host file is named as the file system names it: without trailing dots.
     const std::string host_name = name.substr(0, name.find_last_not_of('.') + 1);
-    { std::ofstream(drive + "/DOCS/" + host_name, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)); }
+    {
+        std::ofstream(drive + "/DOCS/" + host_name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
 
     set_magic();
     input_file = "C:\\DOCS\\" + name;
     uppercase_path(input_file);
-    if (analyse_input() != static_cast<std::int64_t>(size) || file_size != static_cast<std::int64_t>(size)) {
+    if (analyse_input() != static_cast<std::int64_t>(size) ||
+        file_size != static_cast<std::int64_t>(size)) {
         __builtin_trap();
     }
-    // The derived name stays in the input's folder.
-    if (output_file.rfind("C:\\DOCS\\", 0) != 0 || output_file.find('\\', 8) != std::string::npos) {
+    // A derived name outside the input's folder is always refused.
+    const bool outside = output_file.rfind("C:\\DOCS\\", 0) != 0 ||
+                         output_file.find_first_of("\\/", 8) != std::string::npos;
+    if (outside && check_output_name() != -3) {
         __builtin_trap();
     }
-    check_output_name();
     if (eflag == 1) {
         make_long_password("fuzzing password");
         if (check_password(input_file.c_str(), "fuzzing password") == 1 || size >= 20) {
@@ -43,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             char header[header_size];
             if (in && out && std::fread(header, 1, sizeof header, in.get()) == sizeof header) {
                 key_index = 0;
-                if (transform_body(in.get(), out.get()) != static_cast<std::int64_t>(size) - header_size) {
+                if (transform_body(in.get(), out.get()) !=
+                    static_cast<std::int64_t>(size) - header_size) {
                     __builtin_trap();
                 }
             }
