@@ -12,6 +12,7 @@
 #include "format.h"
 #include "fuzz_drive.h"
 #include "long_password.h"
+#include "paths/win_path.h"
 #include "transform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file_size != static_cast<std::int64_t>(size)) {
         __builtin_trap();
     }
-    // A derived name outside the input's folder is always refused.
-    const bool outside = output_file.rfind("C:\\DOCS\\", 0) != 0 ||
-                         output_file.find_first_of("\\/", 8) != std::string::npos;
-    if (outside && check_output_name() != -3) {
-        __builtin_trap();
+    // A derived name that may be created names an entry of the input's folder, C:\DOCS.
+    if (check_output_name() == 1) {
+        const auto named = winpath::normalise(output_file);
+        if (!named || named->components.size() != 2 || !winpath::equal_fold(named->components[0], "DOCS")) {
+            __builtin_trap();
+        }
     }
     if (eflag == 1) {
         make_long_password("fuzzing password");
