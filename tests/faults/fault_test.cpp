@@ -143,6 +143,8 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
             dup2(null, 1);
             dup2(null, 2);
             setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
+            // A sanitizer build's leak scan at exit would stretch the run's end past the kills.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             execl((bin_dir() + "/kezmor-scripted").c_str(), "kezmor-scripted", script_file.c_str(),
                   nullptr);
             _exit(127);
@@ -167,7 +169,8 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
     for (int i = 0; i < moments; ++i) {
         std::filesystem::remove_all(host("Docs"));
         drive.write("Docs/BIG.BIN", plain);
-        run_once(whole * (i + 1) / (moments + 2));
+        // From early in the run to its very end, whatever part of the run is slowest in this build.
+        run_once(whole * (i + 1) / moments);
         const bool output = std::filesystem::exists(host("Docs\\BIG.BI!"));
         if (output) {
             ++outputs;
@@ -198,7 +201,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     const auto script = drive.write("script.txt", encrypt_script("C:\\DOCS\\DATA.BIN"));
     const std::string trace = (drive.path() / "trace.txt").string();
     const std::string command =
-        "KEZMOR_DRIVE_C=" + drive.path().string() +
+        // The leak scan of a sanitizer build does not work under a tracer.
+        "ASAN_OPTIONS=detect_leaks=0 KEZMOR_DRIVE_C=" + drive.path().string() +
         " strace -f -qq -e trace=openat,write,fsync,fdatasync,close,renameat2,rename,unlink -o " +
         trace + " " + bin_dir() + "/kezmor-scripted " + script.string() + " >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
