@@ -114,6 +114,18 @@ TEST_F(Permissions, AFolderThatCannotBeWrittenChangesNothing) {
     EXPECT_TRUE(snapshot() == before);
 }
 
+TEST_F(Permissions, ADecryptionInAFolderThatCannotBeWrittenChangesNothing) {
+    drive.write("Locked/PLAN.TX!", encrypted(sample(5000), "secret1", "txt"));
+    chmod(host("Locked").c_str(), 0555);
+    const auto before = snapshot();
+    const auto run = this->run(encrypt_script("C:\\LOCKED\\PLAN.TX!"), as_user());
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.events("box"),
+                testing::Contains(box_line(
+                    "kezmor", 0, "output file could not be opened for writing. (ref 22)", 1)));
+    EXPECT_TRUE(snapshot() == before);
+}
+
 TEST_F(Permissions, TheOutputIsNeverOpenerThanTheInput) {
     for (mode_t mode : {0600u, 0640u, 0604u, 0644u}) {
         drive.write("Docs/SECRET.TXT", sample(3000));
