@@ -148,7 +148,9 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
     const std::string expected = encrypted(plain, "secret1", "bin");
     const std::string script = encrypt_script("C:\\DOCS\\BIG.BIN");
     const auto script_file = drive.write("script.txt", script);
-    const auto run_once = [&](std::chrono::microseconds kill_after) {
+    const std::string output_path = host("Docs\\BIG.BI!");
+    // Kills the run kill_after from its start, or from the moment its output has its name.
+    const auto run_once = [&](std::chrono::microseconds kill_after, bool after_output) {
         const pid_t child = fork();
         if (child == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
@@ -162,28 +164,42 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
             _exit(127);
         }
         const auto start = std::chrono::steady_clock::now();
-        if (kill_after.count() >= 0) {
+        int status = 0;
+        bool ended = false;
+        while (after_output && !std::filesystem::exists(output_path) && !ended) {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (kill_after.count() >= 0 && !ended) {
             std::this_thread::sleep_for(kill_after);
             kill(child, SIGKILL);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
+        if (!ended) {
+            waitpid(child, &status, 0);
+        }
         return std::chrono::steady_clock::now() - start;
     };
     drive.write("Docs/BIG.BIN", plain);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-        run_once(std::chrono::microseconds(-1)));
+        run_once(std::chrono::microseconds(-1), false));
     ASSERT_TRUE(drive.read("Docs/BIG.BI!") == expected) << "an uninterrupted run completes";
 
     const std::regex temporary("~kezmor-[0-9a-f]{8}\\.tmp");
-    constexpr int moments = 16;
-    int outputs = 0;
-    for (int i = 0; i < moments; ++i) {
+    // Moments spread over the run from its start, and moments during the wipe, which follows
+    // the output taking its name.
+    std::vector<std::pair<std::chrono::microseconds, bool>> moments;
+    for (int i = 1; i <= 12; ++i) {
+        moments.emplace_back(whole * i / 13, false);
+    }
+    for (int delay : {0, 1000, 3000, 8000, 20000, 50000}) {
+        moments.emplace_back(std::chrono::microseconds(delay), true);
+    }
+    std::size_t outputs = 0;
+    for (std::size_t i = 0; i < moments.size(); ++i) {
         std::filesystem::remove_all(host("Docs"));
         drive.write("Docs/BIG.BIN", plain);
-        // From early in the run to its very end, whatever part of the run is slowest in this build.
-        run_once(whole * (i + 1) / moments);
-        const bool output = std::filesystem::exists(host("Docs\\BIG.BI!"));
+        run_once(moments[i].first, moments[i].second);
+        const bool output = std::filesystem::exists(output_path);
         if (output) {
             ++outputs;
             EXPECT_TRUE(drive.read("Docs/BIG.BI!") == expected)
@@ -197,8 +213,7 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
                 << "moment " << i << ": " << name;
         }
     }
-    EXPECT_GT(outputs, 0) << "some kills landed after the output was complete";
-    EXPECT_LT(outputs, moments) << "some kills landed before";
+    EXPECT_LT(outputs, moments.size()) << "some kills landed before the output was complete";
 }
 
 // The order against power loss, from the system calls themselves: the output is written, read
