@@ -89,10 +89,6 @@ int QtBackend::message_box(HWND owner, const std::string& text, const std::strin
         yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialog_of(owner));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yes_no ? QMessageBox::Yes : QMessageBox::Ok);  // the first button
-    // The texts are laid out by their own newlines, as a Windows box lays them out.
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setWordWrap(false);
-    }
     const int answer = box.exec();
     if (yes_no) {
         return answer == QMessageBox::Yes ? IDYES : IDNO;
