@@ -1,5 +1,9 @@
 #include "crc.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace keys {
 namespace {
 
@@ -47,15 +51,17 @@ using Tables = std::array<std::array<Crc, 256>, 8>;
 // byte's distance from the end of the step carries that byte the rest of the way.
 template <typename Crc>
 inline std::uint32_t step8(const Tables<Crc>& t, std::uint32_t r, const std::uint8_t* data) {
-    const std::uint32_t low = r ^ (static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-                                   (static_cast<std::uint32_t>(data[2]) << 16) |
-                                   (static_cast<std::uint32_t>(data[3]) << 24));
+    const std::uint32_t low =
+        r ^
+        (static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+         (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24));
     return t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
            t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
 }
 
 template <typename Crc>
-std::uint32_t sliced(const Tables<Crc>& t, std::uint32_t r, const std::uint8_t* data, std::size_t length) {
+std::uint32_t sliced(const Tables<Crc>& t, std::uint32_t r, const std::uint8_t* data,
+                     std::size_t length) {
     for (; length >= 8; data += 8, length -= 8) {
         r = step8(t, r, data);
     }
@@ -130,9 +136,89 @@ Crc sliced_update(const Tables<Crc>& t, Crc crc, const std::uint8_t* data, std::
     return static_cast<Crc>(sliced(t, r, data, length));
 }
 
+#if defined(__x86_64__)
+// CRC-16/ARC by carry-less multiplication. The CRC-16 register, widened to 32 bits, is the register
+// of a reflected CRC-32 over Q(x) = x^16 P(x) (P the CRC-16 polynomial): its upper half stays zero.
+// Sixteen-byte lanes of the message are folded forward with constants x^e mod Q; what is left in
+// the lane is then fed through the table method from a zero register, which reduces it.
+struct FoldConstants {
+    std::uint64_t by512_low, by512_high, by128_low, by128_high;
+};
+
+// reflect64(x^(e-1) mod Q): in the lane order a 64 x 64 carry-less product carries one factor x
+// of its own, which the exponent gives back.
+std::uint64_t fold_constant(unsigned e) {
+    constexpr std::uint64_t q = (std::uint64_t{1} << 32) | (1u << 31) | (1u << 18) | (1u << 16);
+    std::uint64_t remainder = 1;
+    for (unsigned i = 0; i + 1 < e; ++i) {
+        remainder <<= 1;
+        if (remainder & (std::uint64_t{1} << 32)) {
+            remainder ^= q;
+        }
+    }
+    std::uint64_t reflected = 0;
+    for (unsigned d = 0; d < 32; ++d) {
+        if (remainder & (std::uint64_t{1} << d)) {
+            reflected |= std::uint64_t{1} << (63 - d);
+        }
+    }
+    return reflected;
+}
+
+const FoldConstants& fold_constants() {
+    // Folding a lane forward by D bits: its low half moves by D + 64, its high half by D.
+    static const FoldConstants constants{fold_constant(512 + 64), fold_constant(512),
+                                         fold_constant(128 + 64), fold_constant(128)};
+    return constants;
+}
+
+__attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i lane, __m128i constants,
+                                                           __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00),
+                                       _mm_clmulepi64_si128(lane, constants, 0x11)),
+                         next);
+}
+
+__attribute__((target("pclmul,sse2"))) std::uint32_t folded_crc16(std::uint32_t r,
+                                                                  const std::uint8_t*& data,
+                                                                  std::size_t& length) {
+    const FoldConstants& k = fold_constants();
+    const auto load = [](const std::uint8_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const __m128i by512 =
+        _mm_set_epi64x(static_cast<long long>(k.by512_high), static_cast<long long>(k.by512_low));
+    const __m128i by128 =
+        _mm_set_epi64x(static_cast<long long>(k.by128_high), static_cast<long long>(k.by128_low));
+    __m128i lane[4] = {_mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(r))),
+                       load(data + 16), load(data + 32), load(data + 48)};
+    data += 64;
+    length -= 64;
+    for (; length >= 64; data += 64, length -= 64) {
+        for (int i = 0; i < 4; ++i) {
+            lane[i] = fold(lane[i], by512, load(data + 16 * i));
+        }
+    }
+    __m128i folded = fold(fold(fold(lane[0], by128, lane[1]), by128, lane[2]), by128, lane[3]);
+    for (; length >= 16; data += 16, length -= 16) {
+        folded = fold(folded, by128, load(data));
+    }
+    alignas(16) std::uint8_t rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), folded);
+    return sliced(crc16_tables, 0, rest, sizeof rest);
+}
+#endif
+
 }  // namespace
 
 std::uint16_t crc16_update(std::uint16_t crc, const std::uint8_t* data, std::size_t length) {
+#if defined(__x86_64__)
+    static const bool has_clmul = __builtin_cpu_supports("pclmul");
+    if (has_clmul && length >= 256) {
+        const std::uint32_t r = folded_crc16(crc, data, length);
+        return static_cast<std::uint16_t>(sliced(crc16_tables, r, data, length));
+    }
+#endif
     return sliced_update(crc16_tables, crc, data, length);
 }
 
