@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "crt/count_bytes.h"
 #include "crt/crt.h"
 #include "crt/file_ops.h"
 #include "crt/stream.h"
@@ -22,8 +23,6 @@ int eflag = 0;
 std::int64_t file_size = 0;
 
 namespace {
-
-constexpr std::size_t block_size = 1 << 20;
 
 struct Reserved {
     const char* name;
@@ -144,13 +143,7 @@ std::int64_t analyse_input() {
         if (!counted) {
             return -3;
         }
-        auto buffer = std::make_unique<char[]>(block_size);
-        file_size = 0;
-        std::size_t got = 0;
-        do {
-            got = std::fread(buffer.get(), 1, block_size, counted.get());
-            file_size += static_cast<std::int64_t>(got);
-        } while (got == block_size);
+        file_size = crt::count_bytes(counted.get());
     }
     {
         crt::Stream head(crt::fopen(input_file.c_str(), "rb"));

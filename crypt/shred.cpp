@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "crt/count_bytes.h"
 #include "crt/crt.h"
 #include "crt/file_ops.h"
 #include "crt/stream.h"
@@ -19,12 +20,7 @@ int shred_file(const char* path) {
         if (!counted) {
             return -1;
         }
-        auto buffer = std::make_unique<char[]>(block_size);
-        std::size_t got = 0;
-        do {
-            got = std::fread(buffer.get(), 1, block_size, counted.get());
-            count += static_cast<std::int64_t>(got);
-        } while (got == block_size);
+        count = crt::count_bytes(counted.get());
     }
     crt::Stream file(crt::fopen(path, "rb+"));
     if (!file) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "crc.h"
+#include "crt/count_bytes.h"
 #include "crt/crt.h"
 #include "crt/stream.h"
 #include "key_file_constants.h"
@@ -88,8 +89,7 @@ void count_hugekey() {
         MessageBoxA(nullptr, "KEZMOR.DTA file not found.", "Error", MB_OK);
         crt::exit(1);
     }
-    std::uint64_t count = 0;
-    read_all(stream.get(), [&](const std::uint8_t*, std::size_t n) { count += n; });
+    crt::count_bytes(stream.get());  // the presence test: its count is not used
 }
 
 int load_hugekey() {
