@@ -219,6 +219,11 @@ std::uint16_t crc16_update(std::uint16_t crc, const std::uint8_t* data, std::siz
         return static_cast<std::uint16_t>(sliced(crc16_tables, r, data, length));
     }
 #endif
+    return crc16_update_by_tables(crc, data, length);
+}
+
+std::uint16_t crc16_update_by_tables(std::uint16_t crc, const std::uint8_t* data,
+                                     std::size_t length) {
     return sliced_update(crc16_tables, crc, data, length);
 }
 

@@ -28,6 +28,10 @@ inline constexpr std::array<std::uint16_t, 16> crc16_nibble_table = [] {
 // Feeds bytes into a CRC-16/ARC register.
 std::uint16_t crc16_update(std::uint16_t crc, const std::uint8_t* data, std::size_t length);
 
+// The same by the table method alone, as on a processor without carry-less multiplication.
+std::uint16_t crc16_update_by_tables(std::uint16_t crc, const std::uint8_t* data,
+                                     std::size_t length);
+
 // Feeds bytes into a CRC-32 register (kept uninverted between calls).
 std::uint32_t crc32_update(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 

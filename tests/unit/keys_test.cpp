@@ -50,6 +50,10 @@ TEST(Checksums, FastKernelsAgreeWithThePlainMethodAtAnyLengthAndSplit) {
         const std::size_t length = round < 200 ? rng() % 5000 : 65536 + rng() % 400000;
         const std::string bytes = random_bytes(rng, length);
         ASSERT_EQ(fast_crc16(bytes), reference_crc16(bytes)) << bytes.size();
+        ASSERT_EQ(keys::crc16_update_by_tables(
+                      0, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                  reference_crc16(bytes))
+            << bytes.size();
         ASSERT_EQ(fast_crc32(bytes), reference_crc32(bytes)) << bytes.size();
         // Fed in two pieces, the register carries over.
         const std::size_t cut = bytes.empty() ? 0 : rng() % bytes.size();
