@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 
 #include "qt_surface.h"
@@ -89,6 +90,21 @@ int QtBackend::message_box(HWND owner, const std::string& text, const std::strin
         yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialog_of(owner));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yes_no ? QMessageBox::Yes : QMessageBox::Ok);  // the first button
+    // Qt wraps lines wider than a limit of its own once the box is shown; a Windows box is laid out
+    // by the text's own newlines, so the wrapping is undone as soon as the box is up.
+    QTimer::singleShot(0, &box, [&box] {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label && label->wordWrap()) {
+            label->setWordWrap(false);
+            label->setMinimumWidth(label->sizeHint().width());
+            box.setMinimumSize(0, 0);
+            box.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            const QPoint centre = box.geometry().center();
+            box.adjustSize();
+            box.setFixedSize(box.size());
+            box.move(centre - box.rect().center());
+        }
+    });
     const int answer = box.exec();
     if (yes_no) {
         return answer == QMessageBox::Yes ? IDYES : IDNO;
