@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "crt/count_bytes.h"
 #include "crt/crt.h"
 #include "crt/file_ops.h"
+#include "crt/read_blocks.h"
 #include "crt/stream.h"
 #include "format.h"
 

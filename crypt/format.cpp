@@ -6,13 +6,10 @@
 
 #include "crc.h"
 #include "crt/crt.h"
+#include "crt/read_blocks.h"
 #include "crt/stream.h"
 
 char magic_text[6] = {};
-
-namespace {
-constexpr std::size_t block_size = 1 << 20;
-}
 
 void set_magic() {
     std::memcpy(magic_text, "~TARV", 6);
@@ -30,16 +27,12 @@ int compute_signature(const char* path, const char* password, char* signature) {
         crt::fprintf(stdout, "\nCan't open file %s\n", path);
         return 1;
     }
-    auto buffer = std::make_unique<std::uint8_t[]>(block_size);
-    std::fread(buffer.get(), 1, header_size, file.get());
+    char header[header_size];
+    std::fread(header, 1, sizeof header, file.get());
     std::uint16_t crc = 0;
-    for (;;) {
-        const std::size_t got = std::fread(buffer.get(), 1, block_size, file.get());
-        crc = keys::crc16_update(crc, buffer.get(), got);
-        if (got < block_size) {
-            break;
-        }
-    }
+    crt::read_blocks(file.get(), [&](const std::uint8_t* data, std::size_t n) {
+        crc = keys::crc16_update(crc, data, n);
+    });
     crc = keys::crc16_update(crc, reinterpret_cast<const std::uint8_t*>(password),
                              std::strlen(password));
     std::snprintf(signature, 5, "%04x", crc);

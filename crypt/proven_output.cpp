@@ -8,12 +8,13 @@
 #include "crc.h"
 #include "crt/crt.h"
 #include "crt/file_ops.h"
+#include "crt/read_blocks.h"
 #include "format.h"
 #include "transform.h"
 
 namespace {
 
-constexpr std::size_t block_size = 1 << 20;
+constexpr std::size_t block_size = crt::stream_block_size;
 
 std::string temporary_name(const std::string& input) {
     static std::random_device entropy;
@@ -23,10 +24,6 @@ std::string temporary_name(const std::string& input) {
     const std::string folder =
         slash == std::string::npos ? std::string() : input.substr(0, slash + 1);
     return folder + "~kezmor-" + suffix + ".tmp";
-}
-
-std::size_t read_full(std::FILE* stream, std::uint8_t* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, stream);
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ bool ProvenOutput::prove(const std::string& input, bool encrypted_output, const 
     std::FILE* plain = encrypted_output ? in.get() : out.get();
     std::FILE* body = encrypted_output ? out.get() : in.get();
     std::uint8_t header[header_size] = {};
-    if (read_full(body, header, header_size) != header_size) {
+    if (std::fread(header, 1, header_size, body) != header_size) {
         errno = EIO;
         return fail("it is shorter than a header");
     }
@@ -97,10 +94,10 @@ bool ProvenOutput::prove(const std::string& input, bool encrypted_output, const 
     std::uint16_t crc = 0;
     key_index = 0;
     for (;;) {
-        const std::size_t got = read_full(body, body_block.get(), block_size);
+        const std::size_t got = std::fread(body_block.get(), 1, block_size, body);
         crc = keys::crc16_update(crc, body_block.get(), got);
         key.apply(body_block.get(), got);
-        const std::size_t expected = read_full(plain, plain_block.get(), block_size);
+        const std::size_t expected = std::fread(plain_block.get(), 1, block_size, plain);
         if (got != expected || std::memcmp(body_block.get(), plain_block.get(), got) != 0 ||
             std::ferror(body) || std::ferror(plain)) {
             errno = EIO;

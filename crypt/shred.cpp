@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "crt/count_bytes.h"
 #include "crt/crt.h"
 #include "crt/file_ops.h"
+#include "crt/read_blocks.h"
 #include "crt/stream.h"
 
 namespace {
-constexpr std::size_t block_size = 1 << 20;
+constexpr std::size_t block_size = crt::stream_block_size;
 constexpr std::int64_t writeback_every = 8 << 20;
 }  // namespace
 

@@ -1,13 +1,14 @@
 #include "transform.h"
 
 #include "crt/file_ops.h"
+#include "crt/read_blocks.h"
 #include "long_password.h"
 
 int key_index = 0;
 
 namespace {
 
-constexpr std::size_t block_size = 1 << 20;
+constexpr std::size_t block_size = crt::stream_block_size;
 constexpr std::size_t key_length = 1000;
 constexpr std::int64_t writeback_every = 8 << 20;
 

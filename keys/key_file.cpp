@@ -5,8 +5,8 @@
 #include <string>
 
 #include "crc.h"
-#include "crt/count_bytes.h"
 #include "crt/crt.h"
+#include "crt/read_blocks.h"
 #include "crt/stream.h"
 #include "key_file_constants.h"
 #include "win32/user.h"
@@ -21,25 +21,7 @@ namespace {
 constexpr const char* key_file_checked = "C:\\KEZMOR\\KEZMOR.DTA";
 constexpr const char* key_file_loaded = "c:\\kezmor\\kezmor.dta";
 
-constexpr std::size_t block_size = 64 * 1024;
-
 using crt::Stream;
-
-// Feeds every byte of the stream to consume, block by block. A read error ends the pass as the
-// end of the file does.
-template <typename Consume>
-void read_all(std::FILE* stream, Consume consume) {
-    auto buffer = std::make_unique<std::uint8_t[]>(block_size);
-    for (;;) {
-        const std::size_t got = std::fread(buffer.get(), 1, block_size, stream);
-        if (got > 0) {
-            consume(buffer.get(), got);
-        }
-        if (got < block_size) {
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -50,7 +32,7 @@ std::uint16_t crc16_file(const char* path) {
         crt::exit(1);
     }
     std::uint16_t crc = 0;
-    read_all(stream.get(), [&](const std::uint8_t* data, std::size_t n) {
+    crt::read_blocks(stream.get(), [&](const std::uint8_t* data, std::size_t n) {
         crc = keys::crc16_update(crc, data, n);
     });
     return crc;
@@ -64,7 +46,7 @@ std::uint32_t crc32_file(const char* path) {
         crt::exit(1);
     }
     std::uint32_t crc = keys::crc32_initial;
-    read_all(stream.get(), [&](const std::uint8_t* data, std::size_t n) {
+    crt::read_blocks(stream.get(), [&](const std::uint8_t* data, std::size_t n) {
         crc = keys::crc32_update(crc, data, n);
     });
     return keys::crc32_final(crc);
