@@ -298,8 +298,8 @@ void Run::shred_input() {
         tell("Input file could not be opened for shred operation.");
         end_process();
     }
-    if (shredded == -2) {
-        tell(wipe_broken_text(output_file, errno));
+    if (shredded == -2 || shredded == -3) {
+        tell(wipe_broken_text(output_file, errno, shredded == -2));
         end_process();
     }
     const int removed = input_.remove_name();

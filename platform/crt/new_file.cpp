@@ -51,6 +51,11 @@ int NewFile::create_beside(const HeldFile& input) {
     FileCalls& calls = file_calls();
     folder_ = input.folder();
     file_ = File(calls.openat(folder_, ".", O_TMPFILE | O_RDWR, 0600));
+    // A file system without unnamed files says so with one of these; any other error is the
+    // folder's own, and a named file would meet it too.
+    if (!file_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
     struct stat through_proc {};
     if (file_ && calls.fstatat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
                                &through_proc, 0) != 0) {

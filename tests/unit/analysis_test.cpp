@@ -294,6 +294,9 @@ TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
     FailingCalls refused;
     refused.fail("openat", 1, EACCES);
     EXPECT_EQ(shred_file(held), -1);
+    FailingCalls first;
+    first.fail("pwrite", 1, EIO);
+    EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
 }
 
 using ShreddingDeathTest = Shredding;
