@@ -138,7 +138,7 @@ class KeyFileMissing : public KeyFile {
 using KeyFileMissingDeathTest = KeyFileMissing;
 
 TEST_F(KeyFileMissingDeathTest, EachPassEndsTheProcessAsItsOwn) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(check_data_file(), testing::ExitedWithCode(1),
                 testing::AllOf(HasSubstr("\nCan't open C:\\KEZMOR\\KEZMOR.DTA file"),
                                testing::Not(HasSubstr("[box"))));
