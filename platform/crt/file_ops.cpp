@@ -11,6 +11,7 @@
 #include "paths/folder_scan.h"
 #include "paths/resolve.h"
 #include "paths/win_path.h"
+#include "rename_new.h"
 
 namespace platform {
 namespace {
@@ -112,18 +113,26 @@ int rename_new(const char* from, const char* to) {
     if (target.lookup != winpath::Lookup::missing) {
         return fail(error_for(target.lookup));
     }
-    if (::renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
-                    RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
+    const int from_dir =
+        ::open(winpath::parent_folder(source.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (from_dir < 0) {
         return -1;
     }
-    // A file system without RENAME_NOREPLACE: a hard link refuses an existing name as well.
-    if (::link(source.host.c_str(), target.host.c_str()) != 0) {
-        return -1;
+    const int to_dir =
+        ::open(winpath::parent_folder(target.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (to_dir < 0) {
+        const int error = errno;
+        ::close(from_dir);
+        return fail(error);
     }
-    return ::unlink(source.host.c_str()) == 0 ? 0 : -1;
+    const std::string from_name = source.host.substr(source.host.rfind('/') + 1);
+    const std::string to_name = target.host.substr(target.host.rfind('/') + 1);
+    const int result = rename_no_replace(from_dir, from_name.c_str(), to_dir, to_name.c_str());
+    const int error = errno;
+    ::close(from_dir);
+    ::close(to_dir);
+    errno = error;
+    return result;
 }
 
 bool names_same_file(const char* a, const char* b) {
