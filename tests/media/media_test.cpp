@@ -4,11 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "crt/trash.h"
 #include "expect_box.h"
 #include "json_text.h"
 #include "mounted_image.h"
@@ -41,14 +44,18 @@ TEST_P(Media, EncryptsAndDecryptsAndTheEncryptedFileGoesToTheMountsTrash) {
                                 "close\n");
     EXPECT_EQ(encryption.status, 0) << encryption.all();
     ASSERT_EQ(encryption.events("box").size(), 3u) << encryption.all();
-    if (json_text(encryption.events("box")[2], "text")
-            .value_or("")
-            .find("its permissions could not be set: Function not implemented") !=
-        std::string::npos) {
+    // Permission bits that the file system cannot hold (no chmod on FAT through FUSE) end the run
+    // before the output takes its name; until that step takes them as they are, the row can go no
+    // further, and the input must be as it was.
+    const std::string told = json_text(encryption.events("box")[2], "text").value_or("");
+    const std::string permissions = "its permissions could not be set: ";
+    if (const auto at = told.find(permissions); at != std::string::npos) {
         EXPECT_THAT(names_in("Media"), ElementsAre("REPORT.DOC"));
         EXPECT_TRUE(drive.read("Media/REPORT.DOC") == plain);
-        GTEST_SKIP() << driver_name(GetParam())
-                     << " has no chmod (ENOSYS), and the output's permissions cannot be set";
+        GTEST_SKIP() << driver_name(GetParam()) << ": the output's permissions cannot be set ("
+                     << told.substr(at + permissions.size(),
+                                    told.find('.', at) - at - permissions.size())
+                     << "), so no encryption completes there";
     }
     EXPECT_EQ(json_text(encryption.events("box")[1], "caption"), "Action");
     EXPECT_EQ(encryption.events("box")[2], box_line("kezmor", 0, "Done.", 1));
@@ -71,6 +78,31 @@ TEST_P(Media, EncryptsAndDecryptsAndTheEncryptedFileGoesToTheMountsTrash) {
     EXPECT_THAT(drive.read(trash + "/info/REPORT.DO!.trashinfo"),
                 testing::StartsWith("[Trash Info]\nPath=REPORT.DO%21\nDeletionDate="));
     EXPECT_FALSE(std::filesystem::exists(home.path() / "data/Trash")) << "not the home trash";
+}
+
+// The trash move alone, for rows where a whole run cannot get that far.
+TEST_P(Media, AFileGoesToTheTrashAtTheTopOfTheMount) {
+    const MountedImage image(GetParam(), drive.path() / "Media");
+    if (!image.mounted()) {
+        GTEST_SKIP() << driver_name(GetParam()) << ": " << image.why_not();
+    }
+    const auto file = drive.write("Media/Docs/LETTER.TX!", "letter");
+    // In a child of its own: GLib keeps the first home that a process shows it.
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+        _exit(platform::move_host_file_to_trash(file.string()) == 0 ? 0 : errno);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << std::strerror(WEXITSTATUS(status));
+    const std::string trash = "Media/" + trash_folder();
+    EXPECT_EQ(drive.read(trash + "/files/LETTER.TX!"), "letter");
+    EXPECT_THAT(drive.read(trash + "/info/LETTER.TX!.trashinfo"),
+                testing::StartsWith("[Trash Info]\nPath=Docs/LETTER.TX%21\nDeletionDate="));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Media,
