@@ -235,7 +235,9 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     const std::string command =
         // The leak scan of a sanitizer build does not work under a tracer.
         "ASAN_OPTIONS=detect_leaks=0 KEZMOR_DRIVE_C=" + drive.path().string() +
-        " strace -f -qq -e trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,renameat2,rename,linkat,unlink -o " +
+        " strace -f -qq -e "
+        "trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,renameat2,rename,linkat,unlink "
+        "-o " +
         trace + " " + bin_dir() + "/kezmor-scripted " + script.string() + " >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
     ASSERT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(sample(2 << 20), "secret1", "bin"));
@@ -245,7 +247,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    const std::regex open_line(R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
+    const std::regex open_line(
+        R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
     const std::regex fd_call(R"re((pwrite64|pread64|write|fsync|close)\((\d+)[,)])re");
     // What each open descriptor is: the output (unnamed or temporary), a folder, or the input
     // opened for writing.
@@ -260,8 +263,15 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             const std::string path = m[1];
             const std::string flags = m[2];
             Kind kind = Kind::other;
-            if (flags.find("O_TMPFILE") != std::string::npos ||
-                path.find("~kezmor-") != std::string::npos) {
+            // A second open of an open file, through /proc, is of the same file.
+            const std::string proc = "/proc/self/fd/";
+            const auto reopened = path.rfind(proc, 0) == 0
+                                      ? open_fds.find(std::stoi(path.substr(proc.size())))
+                                      : open_fds.end();
+            if (reopened != open_fds.end() && reopened->second == Kind::output) {
+                kind = Kind::output;
+            } else if (flags.find("O_TMPFILE") != std::string::npos ||
+                       path.find("~kezmor-") != std::string::npos) {
                 kind = Kind::output;
             } else if (flags.find("O_DIRECTORY") != std::string::npos) {
                 kind = Kind::folder;
@@ -271,7 +281,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             }
             open_fds[std::stoi(m[3])] = kind;
         } else if ((line.find("renameat2(") != std::string::npos &&
-                    line.find("~kezmor-") != std::string::npos && line.find(".tmp") != std::string::npos) ||
+                    line.find("~kezmor-") != std::string::npos &&
+                    line.find(".tmp") != std::string::npos) ||
                    (line.find("linkat(") != std::string::npos &&
                     line.find("DATA.BI!") != std::string::npos)) {
             rename = i;

@@ -17,7 +17,7 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
+QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" HOME="$work" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
 wait_for() {  # a window whose name starts with $1
