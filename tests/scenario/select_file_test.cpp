@@ -40,19 +40,27 @@ TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
                   "click 1000\nchoose C:\\Docs\\Report.doc\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\nclose\n");
     EXPECT_EQ(run.status, 0) << run.all();
+    const std::string dialog =
+        R"({"event":"open-file-shown","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*")";
+    const std::string encrypting =
+        report("REPORT.DOC", "C:\\DOCS\\REPORT.DOC", 2500, false, "C:\\DOCS\\REPORT.DO!");
+    const std::string decrypting =
+        report("REPORT.DO!", "C:\\DOCS\\REPORT.DO!", 2520, true, "C:\\DOCS\\REPORT.doc");
     const std::vector<std::string> expected = {
+        dialog + "}",
         R"({"event":"open-file","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*","result":"C:\\Docs\\Report.doc"})",
-        box_line("Action", 0x44,
-                 report("REPORT.DOC", "C:\\DOCS\\REPORT.DOC", 2500, false, "C:\\DOCS\\REPORT.DO!"),
-                 6),
+        box_shown_line("Action", 0x44, encrypting),
+        box_line("Action", 0x44, encrypting, 6),
         R"({"event":"wait-cursor","on":true})",
+        box_shown_line("kezmor", 0, "Done."),
         box_line("kezmor", 0, "Done.", 1),
         R"({"event":"wait-cursor","on":false})",
+        dialog + "}",
         R"({"event":"open-file","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*","result":"C:\\DOCS\\REPORT.DO!"})",
-        box_line("Action", 0x44,
-                 report("REPORT.DO!", "C:\\DOCS\\REPORT.DO!", 2520, true, "C:\\DOCS\\REPORT.doc"),
-                 6),
+        box_shown_line("Action", 0x44, decrypting),
+        box_line("Action", 0x44, decrypting, 6),
         R"({"event":"wait-cursor","on":true})",
+        box_shown_line("kezmor", 0, "Done."),
         box_line("kezmor", 0, "Done.", 1),
         R"({"event":"wait-cursor","on":false})",
         R"({"event":"dialog-end","id":102,"result":2})",

@@ -11,11 +11,22 @@ ProgramTest::ProgramTest() {
     drive.write("KEZMOR/KEZMOR.DTA", installed_key_file());
 }
 
-ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) const {
+ProgramOptions ProgramTest::in_this_drive(ProgramOptions options) const {
     options.env["KEZMOR_DRIVE_C"] = drive.path().string();
     options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
     options.env["HOME"] = home.path().string();
-    return run_program(bin_dir() + "/kezmor-scripted", {"-"}, script, options);
+    return options;
+}
+
+ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) const {
+    return run_program(bin_dir() + "/kezmor-scripted", {"-"}, script,
+                       in_this_drive(std::move(options)));
+}
+
+std::unique_ptr<ProgramSession> ProgramTest::start(ProgramOptions options) const {
+    return std::make_unique<ProgramSession>(bin_dir() + "/kezmor-scripted",
+                                            std::vector<std::string>{"-"},
+                                            in_this_drive(std::move(options)));
 }
 
 std::string ProgramTest::started(const std::string& password) {
