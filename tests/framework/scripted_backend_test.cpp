@@ -87,12 +87,12 @@ TEST(ScriptedBackend, ExitCallsEndTheProcessWithTheirStatus) {
     const auto normal = probe("click 23\n");
     EXPECT_EQ(normal.status, 4);
     EXPECT_EQ(normal.stderr_text, "quitting 4");
-    EXPECT_EQ(normal.transcript.back(), R"({"event":"exit","status":4,"how":"exit"})");
+    EXPECT_EQ(normal.last(), R"({"event":"exit","status":4,"how":"exit"})");
     EXPECT_EQ(normal.events("stderr").at(0), R"({"event":"stderr","text":"quitting 4"})");
 
     const auto immediate = probe("menu 601\n");
     EXPECT_EQ(immediate.status, 5);
-    EXPECT_EQ(immediate.transcript.back(), R"({"event":"exit","status":5,"how":"_exit"})");
+    EXPECT_EQ(immediate.last(), R"({"event":"exit","status":5,"how":"_exit"})");
 }
 
 TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
@@ -105,7 +105,7 @@ TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
                                        R"({"event":"paint","iconic":false})",
                                        R"({"event":"paint","iconic":false})",
                                    }));
-    EXPECT_EQ(run.events("stretch-blt").back(),
+    EXPECT_EQ(run.last("stretch-blt"),
               R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,120,10]})");
     EXPECT_EQ(run.events("dialog-end").at(0), R"({"event":"dialog-end","id":500,"result":2})");
 }
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptedBackend, EmptyLinesAndCommentsAfterTheEndAreNotLeftOver) {
     const auto run = probe("close\n\n# nothing more\n");
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":0,"how":"return"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"return"})");
 }
 
 // Fed a line at a time, the program shows each box and dialog before it reads the line that

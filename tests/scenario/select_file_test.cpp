@@ -8,6 +8,7 @@
 
 #include "expect_box.h"
 #include "json_text.h"
+#include "other_user.h"
 #include "program_fixture.h"
 
 namespace {
@@ -17,6 +18,8 @@ using testing::HasSubstr;
 
 class SelectFile : public ProgramTest {
   protected:
+    SelectFile() = default;
+    explicit SelectFile(ForOtherUser where) : ProgramTest(where) {}
     static std::string report(const std::string& name, const std::string& location, long size,
                               bool encrypted_file, const std::string& output) {
         return "File Name: " + name + "\nFile Location: " + location +
@@ -112,9 +115,8 @@ TEST_F(SelectFile, AWrongPasswordEndsTheProgramAndChangesNothing) {
     const auto run = this->run(started("Secret1") +
                                "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\n");
     EXPECT_EQ(run.status, 1) << run.all();
-    EXPECT_EQ(run.events("box").back(),
-              box_line("kezmor", 0, "You entered an invalid password.", 1));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "You entered an invalid password.", 1));
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
     EXPECT_THAT(names_in("Docs"), ElementsAre("REPORT.DO!"));
     EXPECT_EQ(drive.read("Docs/REPORT.DO!"), encrypted("the plain text", "secret1", "doc"));
 }
@@ -206,8 +208,11 @@ TEST_F(SelectFile, TheReportsForRefusedFilesSayWhy) {
 // Files that an ordinary user may read but not change; the program runs as that user.
 class AsOrdinaryUser : public SelectFile {
   protected:
-    static constexpr int nobody = 65534;
+    AsOrdinaryUser() : SelectFile(ForOtherUser{}) {}
     void SetUp() override {
+        if (const std::string why_not = other_user_unavailable(); !why_not.empty()) {
+            GTEST_SKIP() << why_not;
+        }
         if (geteuid() != 0) {
             return;  // already an ordinary user
         }
@@ -215,7 +220,7 @@ class AsOrdinaryUser : public SelectFile {
         chmod((drive.path() / "KEZMOR").c_str(), 0755);
         chmod(home.path().c_str(), 0777);
     }
-    ProgramOptions as_user() const { return {{}, -1, nobody}; }
+    ProgramOptions as_user() const { return {{}, -1, other_user}; }
 };
 
 TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
@@ -253,8 +258,7 @@ TEST_F(AsOrdinaryUser, AnInputThatCannotBeRemovedIsLeftHoldingZeros) {
             "click 1000\nchoose C:\\SHARED\\NOTE.TXT\nanswer yes\nanswer ok\nanswer ok\nclose\n",
         as_user());
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_EQ(run.events("box").back(),
-              box_line("kezmor", 0, "Input file could not be deleted.", 1));
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "Input file could not be deleted.", 1));
     EXPECT_TRUE(drive.read("Shared/NOTE.TXT") == std::string(plain.size(), '\0'));
     EXPECT_TRUE(drive.read("Shared/NOTE.TX!") == encrypted(plain, "secret1", "txt"));
 }

@@ -25,7 +25,7 @@ TEST_F(Startup, AKeyFileOfAnotherBuildIsRefusedBeforeTheDisclaimer) {
                     "KEZMOR.DTA file is corrupt.\n\nYou need a valid copy of the KEZMOR data file\n"
                     "to use the KEZMOR program.\nThe program will terminate when you click OK\n",
                     1)));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
 TEST_F(Startup, NoKeyFileEndsWithALineOnStandardErrorAndNoBox) {
@@ -42,7 +42,7 @@ TEST_F(Startup, NoToTheDisclaimerEndsAtOnceWithStatusZero) {
     ASSERT_EQ(run.events("box").size(), 1u);
     EXPECT_EQ(json_text(run.events("box")[0], "caption"), "KEZMOR Disclaimer");
     EXPECT_TRUE(run.events("focus").empty());
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":0,"how":"_exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"_exit"})");
 }
 
 TEST_F(Startup, YesOpensTheDialogWithTheFocusOnSelectFile) {

@@ -19,6 +19,12 @@ class ProgramTest : public testing::Test {
 
   protected:
     ProgramTest();
+    // For tests that run the program as another user (ProgramOptions::run_as_uid): the drive and
+    // home go where that user can reach them, and such runs use a copy of the program there.
+    struct ForOtherUser {};
+    explicit ProgramTest(ForOtherUser);
+    // Why the program cannot run as another user here; empty when it can. Such a test skips.
+    std::string other_user_unavailable() const;
 
     ProgramRun run(const std::string& script, ProgramOptions options = {}) const;
     // The same program, fed its script a line at a time.

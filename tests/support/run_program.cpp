@@ -23,6 +23,11 @@ std::vector<std::string> ProgramRun::events(const std::string& kind) const {
     return found;
 }
 
+std::string ProgramRun::last(const std::string& kind) const {
+    const auto lines = kind.empty() ? transcript : events(kind);
+    return lines.empty() ? "" : lines.back();
+}
+
 std::string ProgramRun::all() const {
     std::string text;
     for (const auto& line : transcript) {

@@ -20,6 +20,8 @@ struct ProgramRun {
 
     // The transcript's lines that are events of this kind ("box", "open-file", ...).
     std::vector<std::string> events(const std::string& kind) const;
+    // The last line of the transcript, or its last event of a kind; empty when there is none.
+    std::string last(const std::string& kind = "") const;
     std::string all() const;
 };
 

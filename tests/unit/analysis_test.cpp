@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "crt/trash.h"
 #include "drive_c.h"
 #include "format.h"
+#include "other_user.h"
 #include "shred.h"
 
 namespace {
@@ -247,23 +250,46 @@ TEST_F(Shredding, OverwritesInPlaceWithAsManyZeros) {
     EXPECT_EQ(shred_file("C:\\MISSING"), -1);
 }
 
-using ShreddingDeathTest = Shredding;
+// As an ordinary user, in a drive that this user can reach: root may write any file.
+class ShreddingDeathTest : public DriveCTest {
+  protected:
+    ShreddingDeathTest() : DriveCTest(ForOtherUser{}) {}
+};
 
 TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
+    if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
+        GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);
-    // As an ordinary user: root may write any file.
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            if (geteuid() == 0 && (setgid(other_user) != 0 || setuid(other_user) != 0)) {
                 _exit(2);
             }
             _exit(shred_file("C:\\LOCKED.TXT") == -1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");
+}
+
+// A path as a trash entry holds it: every byte but the unreserved ones and '/' as %XX.
+std::string uri_escaped(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::strchr("-._~/", c)) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    return out;
 }
 
 class Trash : public DriveCTest {
@@ -286,11 +312,11 @@ TEST_F(Trash, MovesTheFileWithItsInfoEntry) {
     const auto trash = home.path() / "data/Trash";
     EXPECT_EQ(home.read("data/Trash/files/My Report.DO!"), "encrypted");
     const std::string info = home.read("data/Trash/info/My Report.DO!.trashinfo");
-    std::string escaped = host("Docs\\My%20Report.DO%21");
-    EXPECT_THAT(info,
-                testing::MatchesRegex(
-                    "\\[Trash Info\\]\nPath=" + escaped +
-                    "\nDeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
+    const std::string opening =
+        "[Trash Info]\nPath=" + uri_escaped(host("Docs\\My Report.DO!")) + "\nDeletionDate=";
+    ASSERT_EQ(info.substr(0, opening.size()), opening);
+    EXPECT_THAT(info.substr(opening.size()),
+                testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
 
     // A second file of the same name gets a name of its own.
     drive.write("Docs/My Report.DO!", "again");
