@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "test_name.h"
 
 namespace {
 
@@ -145,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"click 23\nanswer ok\n",
                   "line 2 (\"answer ok\"): left over after the program ended with status 4"},
         BadScript{"menu 601\nclose\n",
-                  "line 2 (\"close\"): left over after the program ended with status 5"}));
+                  "line 2 (\"close\"): left over after the program ended with status 5"}),
+    [](const testing::TestParamInfo<BadScript>& row) {
+        return test_name(row.index, row.param.reason);
+    });
 
 TEST(ScriptedBackend, EmptyLinesAndCommentsAfterTheEndAreNotLeftOver) {
     const auto run = probe("close\n\n# nothing more\n");

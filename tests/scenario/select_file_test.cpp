@@ -10,6 +10,7 @@
 #include "json_text.h"
 #include "other_user.h"
 #include "program_fixture.h"
+#include "test_name.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Docs/DATA.AB!",
                  50,
                  "choose C:\\DOCS\\DATA.AB!\nanswer ok\n",
-                 {"Error"}}));
+                 {"Error"}}),
+    [](const testing::TestParamInfo<EarlyEnd>& row) { return test_name(row.param.name); });
 
 TEST_F(SelectFile, TheReportsForRefusedFilesSayWhy) {
     drive.write("Docs/kezmor.dta", "x");

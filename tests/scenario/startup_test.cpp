@@ -5,6 +5,7 @@
 #include "expect_box.h"
 #include "json_text.h"
 #include "program_fixture.h"
+#include "test_name.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ struct Ending {
     const char* last_events;  // the dialog's end (if any) and the exit, joined by a space
 };
 
+void PrintTo(const Ending& c, std::ostream* out) {
+    *out << c.script;
+}
+
 class WaysOfEnding : public ProgramTest, public testing::WithParamInterface<Ending> {};
 
 TEST_P(WaysOfEnding, EndWithStatusZero) {
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"event":"dialog-end","id":102,"result":1} {"event":"exit","status":0,"how":"return"})"},
         Ending{
             "key esc\n",
-            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}));
+            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}),
+    [](const testing::TestParamInfo<Ending>& row) { return test_name(row.param.script); });
 
 using HelpMenu = ProgramTest;
 
