@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 
 #include "expect_box.h"
 #include "json_text.h"
+#include "other_user.h"
 #include "program_fixture.h"
 #include "shred.h"
 
@@ -97,13 +99,17 @@ TEST_F(ShredFaultDeathTest, AnOverwriteThatFailsIsReportedAndTheFileStays) {
 
 class Permissions : public ProgramTest {
   protected:
+    Permissions() : ProgramTest(ForOtherUser{}) {}
     void SetUp() override {
+        if (const std::string why_not = other_user_unavailable(); !why_not.empty()) {
+            GTEST_SKIP() << why_not;
+        }
         if (geteuid() == 0) {
             chmod(drive.path().c_str(), 0755);
             chmod((drive.path() / "KEZMOR").c_str(), 0755);
         }
     }
-    static ProgramOptions as_user() { return {{}, -1, 65534}; }
+    static ProgramOptions as_user() { return {{}, -1, other_user}; }
 };
 
 TEST_F(Permissions, AFolderThatCannotBeWrittenChangesNothing) {
@@ -221,25 +227,45 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
     EXPECT_LT(outputs, moments.size()) << "some kills landed before the output was complete";
 }
 
+// The program of that name in one of PATH's folders; empty when there is none.
+std::string in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        end = end == std::string::npos ? folders.size() : end;
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
 // The order against power loss, from the system calls themselves: the output is written, read
 // back, flushed, renamed and its folder flushed before the first write to the input.
 using Ordering = ProgramTest;
 
 TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
-    if (system("command -v strace >/dev/null 2>&1") != 0) {
+    const std::string strace = in_path("strace");
+    if (strace.empty()) {
         GTEST_SKIP() << "strace is not installed";
     }
     drive.write("Docs/DATA.BIN", sample(2 << 20));
     const auto script = drive.write("script.txt", encrypt_script("C:\\DOCS\\DATA.BIN"));
     const std::string trace = (drive.path() / "trace.txt").string();
-    const std::string command =
-        // The leak scan of a sanitizer build does not work under a tracer.
-        "ASAN_OPTIONS=detect_leaks=0 KEZMOR_DRIVE_C=" + drive.path().string() +
-        " strace -f -qq -e "
-        "trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,renameat2,rename,linkat,unlink "
-        "-o " +
-        trace + " " + bin_dir() + "/kezmor-scripted " + script.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ProgramOptions options;
+    options.env["KEZMOR_DRIVE_C"] = drive.path().string();
+    // The leak scan of a sanitizer build does not work under a tracer.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    const auto traced = run_program(strace,
+                                    {"-f", "-qq", "-e",
+                                     "trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,"
+                                     "renameat2,rename,linkat,unlink",
+                                     "-o", trace, bin_dir() + "/kezmor-scripted", script.string()},
+                                    "", options);
+    ASSERT_EQ(traced.status, 0) << traced.all();
     ASSERT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(sample(2 << 20), "secret1", "bin"));
 
     std::ifstream in(trace);

@@ -14,6 +14,7 @@
 #include "json_text.h"
 #include "paced_run.h"
 #include "program_fixture.h"
+#include "test_name.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(Startup, AKeyFileOfAnotherBuildIsRefusedBeforeTheDisclaimer) {
                     "KEZMOR.DTA file is corrupt.\n\nYou need a valid copy of the KEZMOR data file\n"
                     "to use the KEZMOR program.\nThe program will terminate when you click OK\n",
                     1)));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
 TEST_F(Startup, NoKeyFileEndsWithALineOnStandardErrorAndNoBox) {
@@ -51,7 +52,7 @@ TEST_F(Startup, NoToTheDisclaimerEndsAtOnceWithStatusZero) {
     ASSERT_EQ(run.events("box").size(), 1u);
     EXPECT_EQ(json_text(run.events("box")[0], "caption"), "KEZMOR Disclaimer");
     EXPECT_TRUE(run.events("focus").empty());
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":0,"how":"_exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"_exit"})");
 }
 
 TEST_F(Startup, YesOpensTheDialogWithTheFocusOnSelectFile) {
@@ -80,6 +81,10 @@ struct Ending {
     const char* script;
     const char* last_events;  // the dialog's end (if any) and the exit, joined by a space
 };
+
+void PrintTo(const Ending& c, std::ostream* out) {
+    *out << c.script;
+}
 
 class WaysOfEnding : public ProgramTest, public testing::WithParamInterface<Ending> {};
 
@@ -112,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"event":"dialog-end","id":102,"result":1} {"event":"exit","status":0,"how":"return"})"},
         Ending{
             "key esc\n",
-            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}));
+            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}),
+    [](const testing::TestParamInfo<Ending>& row) { return test_name(row.param.script); });
 
 // What can become of a key file: made by a row at the key file's host path, with a folder outside
 // drive C: for what a link leads to.
