@@ -16,10 +16,11 @@
 
 PacedRun::PacedRun(const std::string& watched, const std::map<std::string, std::string>& env,
                    unsigned time_limit_seconds) {
-    // Watched before the program starts, so that no close is missed.
+    // Watched before the program starts, so that no close is missed. Opens are watched too: the
+    // system merges two like events that wait unread, and an open always comes between two closes.
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ < 0 ||
-        (!watched.empty() && inotify_add_watch(watch_, watched.c_str(), IN_CLOSE_NOWRITE) < 0)) {
+    if (watch_ < 0 || (!watched.empty() && inotify_add_watch(watch_, watched.c_str(),
+                                                             IN_OPEN | IN_CLOSE_NOWRITE) < 0)) {
         throw std::runtime_error("cannot watch " + watched);
     }
     // A socket rather than a pipe: writing to a program that has ended fails instead of raising
