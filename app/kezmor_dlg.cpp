@@ -7,8 +7,11 @@
 #include "afx/winapp.h"
 #include "crt/crt.h"
 #include "disclaimer.h"
+#include "format.h"
 #include "key_file.h"
+#include "passwords.h"
 #include "resource.h"
+#include "select_file.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -115,6 +118,14 @@ HCURSOR CKezmorDlg::OnQueryDragIcon() {
 
 void CKezmorDlg::OnExit() {
     crt::exit(0);
+}
+
+void CKezmorDlg::OnSelectFile() {
+    set_magic();
+    if (!validate_passwords(*this, m_password, m_passwordAgain)) {
+        return;
+    }
+    select_file(*this, m_password.str(), [this] { OnOK(); });
 }
 
 void CKezmorDlg::OnChangePassword() {

@@ -86,3 +86,8 @@ int load_hugekey() {
     }
     return 1;
 }
+
+std::string key_file_failure_text(int) {
+    return std::string("The key file ") + key_file_checked +
+           " could not be opened.\n\nNothing has been written.";
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace keys {
 
@@ -25,3 +26,6 @@ void count_hugekey();
 // Loads the first 1000 bytes of the key file into the hugekey: 1, or -1 (hugekey unchanged) when
 // the key file cannot be opened.
 int load_hugekey();
+
+// What a failed load_hugekey means for the user, in a box's words.
+std::string key_file_failure_text(int code);
