@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "rename_new.h"
 #include "trash.h"
 
 namespace platform {
@@ -59,10 +58,6 @@ int FileCalls::linkat(int from_folder, const char* from, int to_folder, const ch
 }
 int FileCalls::renameat2(int from_folder, const char* from, int to_folder, const char* to,
                          unsigned flags) {
-    // Where the driver has no rename with flags (FUSE), a no-replace rename takes a claim.
-    if (flags == RENAME_NOREPLACE) {
-        return rename_no_replace(from_folder, from, to_folder, to);
-    }
     return ::renameat2(from_folder, from, to_folder, to, flags);
 }
 int FileCalls::unlinkat(int folder, const char* name, int flags) {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "file_calls.h"
+
 namespace platform {
 namespace {
 
@@ -18,15 +20,16 @@ struct Claim {
 // True when the name still holds the empty file that the claim created, not followed if a link.
 bool still_own(int dir, const char* name, const Claim& claim) {
     struct stat now {};
-    return ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
-           now.st_dev == claim.device && now.st_ino == claim.inode && now.st_size == 0;
+    return file_calls().fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(now.st_mode) && now.st_dev == claim.device && now.st_ino == claim.inode &&
+           now.st_size == 0;
 }
 
 // Removes the claim if the name still holds it (whatever else took the name meanwhile is not
 // ours to remove), and returns -1 with the error that made the claim fail.
 int give_up(int dir, const char* name, const Claim& claim, int error) {
     if (still_own(dir, name, claim)) {
-        ::unlinkat(dir, name, 0);
+        file_calls().unlinkat(dir, name, 0);
     }
     errno = error;
     return -1;
@@ -41,30 +44,30 @@ int give_up(int dir, const char* name, const Claim& claim, int error) {
 // under the new name.
 int rename_over_claim(int from_dir, const char* from_name, int to_dir, const char* to_name) {
     const int fd =
-        ::openat(to_dir, to_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        file_calls().openat(to_dir, to_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return -1;
     }
     struct stat made {};
-    if (::fstat(fd, &made) != 0) {
+    if (file_calls().fstat(fd, &made) != 0) {
         const int error = errno;
-        ::close(fd);
+        file_calls().close(fd);
         // Without its identity the claim cannot be checked; the exclusive create made the name a
         // moment ago.
-        ::unlinkat(to_dir, to_name, 0);
+        file_calls().unlinkat(to_dir, to_name, 0);
         errno = error;
         return -1;
     }
     // Closed before the rename: a FUSE file system may hide a replaced file that is still open
     // under a name of its own instead of removing it.
     const Claim claim{made.st_dev, made.st_ino};
-    if (::close(fd) != 0) {
+    if (file_calls().close(fd) != 0) {
         return give_up(to_dir, to_name, claim, errno);
     }
     if (!still_own(to_dir, to_name, claim)) {
         return give_up(to_dir, to_name, claim, EEXIST);
     }
-    if (::renameat(from_dir, from_name, to_dir, to_name) != 0) {
+    if (file_calls().renameat2(from_dir, from_name, to_dir, to_name, 0) != 0) {
         return give_up(to_dir, to_name, claim, errno);
     }
     return 0;
@@ -73,7 +76,7 @@ int rename_over_claim(int from_dir, const char* from_name, int to_dir, const cha
 }  // namespace
 
 int rename_no_replace(int from_dir, const char* from_name, int to_dir, const char* to_name) {
-    if (::renameat2(from_dir, from_name, to_dir, to_name, RENAME_NOREPLACE) == 0) {
+    if (file_calls().renameat2(from_dir, from_name, to_dir, to_name, RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL) {

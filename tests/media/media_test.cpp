@@ -2,7 +2,6 @@
 // systems are mounted with on Linux. The FUSE drivers have no rename with flags, so the output
 // takes its name through a claim of its own; the trash is the one at the top of the mount.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,25 +23,6 @@ using testing::ElementsAre;
 
 class Media : public ProgramTest, public testing::WithParamInterface<Driver> {
   protected:
-    // Whether a file reads back what was written to it, as a run writes and proves its output: a
-    // header, a body behind it, a signature put into the header afterwards; read back through the
-    // open file, then after closing it.
-    bool reads_back_what_it_wrote() const {
-        const auto path = drive.path() / "Media" / "read-back-probe";
-        std::string bytes = std::string(20, 'H') + sample(5000);
-        bytes.replace(10, 4, "SIGN");
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const auto size = static_cast<ssize_t>(bytes.size());
-        bool same = fd >= 0 && pwrite(fd, bytes.data(), 20, 0) == 20 &&
-                    pwrite(fd, bytes.data() + 20, bytes.size() - 20, 20) == size - 20 &&
-                    pwrite(fd, "SIGN", 4, 10) == 4;
-        std::string back(bytes.size(), '\0');
-        same = same && pread(fd, back.data(), back.size(), 0) == size && back == bytes;
-        close(fd);
-        same = same && drive.read("Media/read-back-probe") == bytes;
-        std::filesystem::remove(path);
-        return same;
-    }
     static std::string trash_folder() { return ".Trash-" + std::to_string(getuid()); }
 };
 
@@ -56,7 +36,6 @@ TEST_P(Media, EncryptsAndDecryptsAndTheEncryptedFileGoesToTheMountsTrash) {
         EXPECT_EQ(noreplace_rename_error(drive.path() / "Media"), EINVAL)
             << driver_name(GetParam());
     }
-    const bool reads_back = reads_back_what_it_wrote();
     const std::string plain = sample(200000);
     drive.write("Media/REPORT.DOC", plain);
 
@@ -65,15 +44,6 @@ TEST_P(Media, EncryptsAndDecryptsAndTheEncryptedFileGoesToTheMountsTrash) {
                                 "close\n");
     EXPECT_EQ(encryption.status, 0) << encryption.all();
     ASSERT_EQ(encryption.events("box").size(), 3u) << encryption.all();
-    if (!reads_back) {
-        // The proof must then refuse the output, and the input stays as it was.
-        EXPECT_EQ(json_text(encryption.events("box")[2], "caption"), "Error");
-        EXPECT_THAT(names_in("Media"), ElementsAre("REPORT.DOC"));
-        EXPECT_TRUE(drive.read("Media/REPORT.DOC") == plain);
-        GTEST_SKIP() << driver_name(GetParam())
-                     << ": files read back other bytes than were written to them (a fault of the "
-                        "driver), so the proof refuses every output there";
-    }
     // Permission bits that the file system cannot hold (no chmod on FAT through FUSE) end the run
     // before the output takes its name; until that step takes them as they are, the row can go no
     // further, and the input must be as it was.

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "drive_c.h"
 #include "failing_calls.h"
 #include "format.h"
+#include "other_user.h"
 #include "shred.h"
 
 namespace {
@@ -298,17 +301,23 @@ TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
     EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
 }
 
-using ShreddingDeathTest = Shredding;
+// As an ordinary user, in a drive that this user can reach: root may write any file.
+class ShreddingDeathTest : public DriveCTest {
+  protected:
+    ShreddingDeathTest() : DriveCTest(ForOtherUser{}) {}
+};
 
 TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
+    if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
+        GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);
-    // As an ordinary user: root may write any file.
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            if (geteuid() == 0 && (setgid(other_user) != 0 || setuid(other_user) != 0)) {
                 _exit(2);
             }
             platform::HeldFile held;
