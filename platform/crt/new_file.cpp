@@ -47,6 +47,10 @@ int copy_acl(int from, int to) {
     }
 }
 
+bool no_owners(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP;
+}
+
 }  // namespace
 
 int NewFile::create_beside(const HeldFile& input) {
@@ -123,11 +127,24 @@ int NewFile::take_access_of(const HeldFile& model) {
         return -1;
     }
     // The input's owner can only be given by root; its group wherever the user belongs to it.
+    // A file system without owners (FAT through FUSE) refuses both calls: its files all have
+    // the mount's owner and bits, which is as much as the input has.
     const uid_t owner = ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
-    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0 && errno != EPERM) {
+    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0 && errno != EPERM && !no_owners(errno)) {
         return -1;
     }
-    return calls.fchmod(file_.fd(), info.st_mode & 0666) == 0 ? 0 : -1;
+    if (calls.fchmod(file_.fd(), info.st_mode & 0666) == 0) {
+        return 0;
+    }
+    struct stat now {};
+    if (!no_owners(errno) || calls.fstat(file_.fd(), &now) != 0) {
+        return -1;
+    }
+    if ((now.st_mode & 0777 & ~info.st_mode) != 0) {
+        errno = EPERM;  // it would be open to more people than the input
+        return -1;
+    }
+    return 0;
 }
 
 int NewFile::give_name(const HeldFile& beside, const std::string& name) {
