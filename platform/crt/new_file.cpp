@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "file_calls.h"
+#include "rename_new.h"
 
 namespace platform {
 namespace {
@@ -90,6 +92,29 @@ int NewFile::append(const void* data, std::size_t length) {
     return 0;
 }
 
+int NewFile::reopen(int access) {
+    FileCalls& calls = file_calls();
+    File again(
+        calls.openat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(), access, 0));
+    if (!again && !temporary_.empty()) {
+        again = File(calls.openat(folder_, temporary_.c_str(), access | O_NOFOLLOW, 0));
+    }
+    struct stat before {};
+    struct stat now {};
+    if (!again || calls.fstat(file_.fd(), &before) != 0 || calls.fstat(again.fd(), &now) != 0) {
+        return -1;
+    }
+    if (before.st_dev != now.st_dev || before.st_ino != now.st_ino) {
+        errno = ESTALE;
+        return -1;
+    }
+    if (file_.close() != 0) {
+        return -1;
+    }
+    file_ = std::move(again);
+    return 0;
+}
+
 int NewFile::take_access_of(const HeldFile& model) {
     FileCalls& calls = file_calls();
     struct stat info {};
@@ -117,8 +142,7 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
         result = calls.linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
                               folder_, name.c_str(), AT_SYMLINK_FOLLOW);
     } else {
-        result =
-            calls.renameat2(folder_, temporary_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE);
+        result = rename_no_replace(folder_, temporary_.c_str(), folder_, name.c_str());
         if (result == 0) {
             temporary_.clear();
         }

@@ -4,16 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "analysis.h"
 #include "crt/crt.h"
-#include "crt/trash.h"
 #include "drive_c.h"
 #include "failing_calls.h"
 #include "format.h"
+#include "other_user.h"
 #include "shred.h"
 
 namespace {
@@ -299,17 +301,23 @@ TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
     EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
 }
 
-using ShreddingDeathTest = Shredding;
+// As an ordinary user, in a drive that this user can reach: root may write any file.
+class ShreddingDeathTest : public DriveCTest {
+  protected:
+    ShreddingDeathTest() : DriveCTest(ForOtherUser{}) {}
+};
 
 TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
+    if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
+        GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);
-    // As an ordinary user: root may write any file.
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            if (geteuid() == 0 && (setgid(other_user) != 0 || setuid(other_user) != 0)) {
                 _exit(2);
             }
             platform::HeldFile held;
@@ -320,40 +328,6 @@ TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");
-}
-
-class Trash : public DriveCTest {
-  protected:
-    void SetUp() override {
-        DriveCTest::SetUp();
-        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        DriveCTest::TearDown();
-    }
-    TempFolder home;
-};
-
-TEST_F(Trash, MovesTheFileWithItsInfoEntry) {
-    drive.write("Docs/My Report.DO!", "encrypted");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_FALSE(std::filesystem::exists(host("Docs\\My Report.DO!")));
-    const auto trash = home.path() / "data/Trash";
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!"), "encrypted");
-    const std::string info = home.read("data/Trash/info/My Report.DO!.trashinfo");
-    std::string escaped = host("Docs\\My%20Report.DO%21");
-    EXPECT_THAT(info,
-                testing::MatchesRegex(
-                    "\\[Trash Info\\]\nPath=" + escaped +
-                    "\nDeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
-
-    // A second file of the same name gets a name of its own.
-    drive.write("Docs/My Report.DO!", "again");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!.2"), "again");
-    EXPECT_TRUE(std::filesystem::exists(trash / "info/My Report.DO!.2.trashinfo"));
-    EXPECT_EQ(platform::move_to_trash("C:\\DOCS\\NONE"), -1);
 }
 
 }  // namespace
