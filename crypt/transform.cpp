@@ -52,8 +52,8 @@ void KeyStream::apply(std::uint8_t* data, std::size_t length) const {
 std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
                             platform::NewFile& output, std::uint16_t& written_crc) {
     // A small body needs no more than its own size: a block is a cost paid for each file.
-    const std::size_t block = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        to - from, 1, static_cast<std::int64_t>(block_size)));
+    const std::size_t block = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(to - from, 1, static_cast<std::int64_t>(block_size)));
     const KeyStream key(block);
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block);
     std::int64_t total = 0;
