@@ -364,11 +364,22 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
                                 _exit(93);
                             }
                         };
-                        d.expect("the main dialog taking input again", [&busy_checks] {
-                            auto* exit = WidgetDriver::control(1001);
-                            run_over = true;
-                            return busy_checks == 1 && exit && exit->isEnabled();
-                        });
+                        // The run's last events are handled before the dialog takes input
+                        // again: wait for it, then look back on the run.
+                        d.add("the main dialog taking input again",
+                              [&busy_checks]() -> WidgetDriver::Action {
+                                  auto* exit = WidgetDriver::control(1001);
+                                  if (!exit || !exit->isEnabled()) {
+                                      return {};
+                                  }
+                                  return [&busy_checks] {
+                                      run_over = true;
+                                      if (busy_checks != 1) {
+                                          std::fputs("the run was not seen busy once\n", stderr);
+                                          _exit(90);
+                                      }
+                                  };
+                              });
                         d.click(1001);
                         d.expect("the program to have ended", [] { return false; });
                     },
