@@ -273,7 +273,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    const std::regex open_line(R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
+    const std::regex open_line(
+        R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
     const std::regex fd_call(R"re((pwrite64|pread64|write|fsync|close)\((\d+)[,)])re");
     // What each open descriptor is: the output (unnamed or temporary), a folder, or the input
     // opened for writing.
@@ -299,7 +300,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             }
             open_fds[std::stoi(m[3])] = kind;
         } else if ((line.find("renameat2(") != std::string::npos &&
-                    line.find("~kezmor-") != std::string::npos && line.find(".tmp") != std::string::npos) ||
+                    line.find("~kezmor-") != std::string::npos &&
+                    line.find(".tmp") != std::string::npos) ||
                    (line.find("linkat(") != std::string::npos &&
                     line.find("DATA.BI!") != std::string::npos)) {
             rename = i;

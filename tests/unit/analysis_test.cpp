@@ -232,8 +232,8 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
         const char* path;
         std::int64_t expected;
     } cases[] = {
-        {"C:\\DOCS\\GONE.TXT", cannot_open},   {"C:\\NOWHERE\\REAL.TXT", cannot_open},
-        {"D:\\DOCS\\REAL.TXT", cannot_open},   {"C:\\TWIN\\A.TXT", cannot_open},
+        {"C:\\DOCS\\GONE.TXT", cannot_open},    {"C:\\NOWHERE\\REAL.TXT", cannot_open},
+        {"D:\\DOCS\\REAL.TXT", cannot_open},    {"C:\\TWIN\\A.TXT", cannot_open},
         {"C:\\DOCS\\REAL.TXT\\X", cannot_open}, {"C:\\DOCS", not_a_file},
     };
     for (const auto& c : cases) {
@@ -268,8 +268,9 @@ TEST_F(Shredding, OverwritesInPlaceWithAsManyZerosAndFlushesThem) {
     ASSERT_GE(last_write, 0);
     bool flushed = false;
     for (std::size_t i = static_cast<std::size_t>(last_write) + 1; i < calls.log.size(); ++i) {
-        flushed = flushed || (calls.log[i].call == "fsync" &&
-                              calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
+        flushed =
+            flushed || (calls.log[i].call == "fsync" &&
+                        calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
     }
     EXPECT_TRUE(flushed);
 
