@@ -242,6 +242,10 @@ TEST_F(DesktopWindow, MessageBoxesAreAsWideAsTheirCaptionAndHaveNoButtonIcons) {
                     d.answer("Action", QMessageBox::Yes);
                     // "Done." under the application's name: the caption, with room for a close
                     // button and the window's icon, fits the box, whose size is fixed.
+                    d.wait_until("the run's \"Done.\" box", [] {
+                        QMessageBox* box = WidgetDriver::box("kezmor");
+                        return box && box->text() == "Done.";
+                    });
                     d.expect("the box at least as wide as its caption", [] {
                         QMessageBox* box = WidgetDriver::box("kezmor");
                         if (!box || box->text() != "Done.") {
