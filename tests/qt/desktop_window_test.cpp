@@ -364,10 +364,18 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
                                 _exit(93);
                             }
                         };
-                        d.expect("the main dialog taking input again", [&busy_checks] {
+                        d.add("the main dialog taking input again", [&busy_checks] {
                             auto* exit = WidgetDriver::control(1001);
+                            if (!exit || !exit->isEnabled()) {
+                                return WidgetDriver::Action();
+                            }
                             run_over = true;
-                            return busy_checks == 1 && exit && exit->isEnabled();
+                            return WidgetDriver::Action([&busy_checks] {
+                                if (busy_checks != 1) {
+                                    std::fputs("the run was not watched once\n", stderr);
+                                    _exit(90);
+                                }
+                            });
                         });
                         d.click(1001);
                         d.expect("the program to have ended", [] { return false; });
