@@ -50,6 +50,12 @@ wait_for() {  # a visible window whose name starts with $1
     cat "$work/out.log" >&2
     return 1
 }
+# Where the window's client area is on the screen (xwininfo's absolute corner: xdotool's position
+# of a window inside a frame is not).
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
+        /^ *Width:/ {print "WIDTH=" $2} /^ *Height:/ {print "HEIGHT=" $2}'
+}
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
 actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
 # The window's own wishes (Motif hints): the functions word, and whether it has a bit.
@@ -57,7 +63,7 @@ functions() { xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),
 has_function() { [ $(($(functions "$1") & $2)) -ne 0 ]; }
 minimize_function=8 maximize_function=16 close_function=32
 frame_centre() {  # x and y of the middle of the window with its frame
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    eval "$(client_geometry "$1")"
     read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
     echo $(((X - left) + (left + WIDTH + right) / 2)) $(((Y - top) + (top + HEIGHT + bottom) / 2))
 }
@@ -67,11 +73,13 @@ fixed_size() { xprop -id "$1" WM_NORMAL_HINTS | grep -q "minimum size: \([0-9]* 
 no_maximise() { ! actions "$1" | grep -q "MAXIMIZE\|RESIZE"; }
 
 box=$(wait_for "KEZMOR Disclaimer") || exit 1
-# Before it is mapped a window does not know its frame: it may lie lower by half the title bar.
+# Until it is mapped a window does not know the frame it will get: its client area is what is
+# centred, so its frame may sit higher by half the title bar.
 read -r cx cy < <(frame_centre "$box")
 title=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g' | cut -d' ' -f3)
-[ $((cx - 400)) -le 2 ] && [ $((400 - cx)) -le 2 ] && [ $((cy - 300)) -le $((title / 2 + 2)) ] &&
-    [ $((300 - cy)) -le 2 ] || fail "the disclaimer's middle is at $cx,$cy, not in the middle of the 800x600 screen"
+[ $((cx - 400)) -le 2 ] && [ $((400 - cx)) -le 2 ] && [ $((cy - 300)) -le 2 ] &&
+    [ $((300 - cy)) -le $((title / 2 + 2)) ] ||
+    fail "the disclaimer's middle is at $cx,$cy, not in the middle of the 800x600 screen"
 has_function "$box" $close_function && fail "the Yes/No disclaimer asks for a close button"
 has_function "$box" $minimize_function && fail "the disclaimer asks for a minimize button"
 fixed_size "$box" || fail "the disclaimer can be resized"
@@ -105,7 +113,7 @@ sleep 0.5
 # The passwords (the focus starts on Select File, the edits follow Exit), then Select File.
 xdotool windowactivate --sync "$main" key Tab Tab type secret1
 xdotool key Tab type secret1
-eval "$(xdotool getwindowgeometry --shell "$main")"
+eval "$(client_geometry "$main")"
 spot="$((X + 8)) $((Y + HEIGHT / 2)) 4 4"  # backdrop at the main window's left, under the box
 "$grab" "$work/before.png" $spot
 xdotool key shift+Tab shift+Tab shift+Tab space
