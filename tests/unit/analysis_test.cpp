@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "analysis.h"
 #include "crt/crt.h"
-#include "crt/trash.h"
 #include "drive_c.h"
+#include "failing_calls.h"
 #include "format.h"
+#include "other_user.h"
 #include "shred.h"
 
 namespace {
@@ -26,12 +30,15 @@ class Analysis : public DriveCTest {
     std::int64_t choose(const std::string& path) {
         input_file = path;
         uppercase_path(input_file);
-        return analyse_input();
+        held = platform::HeldFile();
+        return analyse_input(held);
     }
     // An encrypted file's bytes with the given header extension (three bytes and a terminator).
     static std::string encrypted(const char* ext, const std::string& body = "body bytes") {
         return std::string("~TARV\x1A", 6) + std::string(ext, 3) + std::string(11, '\0') + body;
     }
+    platform::HeldFile held;
+
     void put(const std::string& windows_relative, const std::string& bytes) {
         std::filesystem::create_directories(
             std::filesystem::path(host(windows_relative)).parent_path());
@@ -70,7 +77,7 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         EXPECT_EQ(eflag, 0);
         EXPECT_EQ(output_file, c.encrypted);
         EXPECT_EQ(std::string(old_ext, 3), std::string(c.header, 3));
-        EXPECT_EQ(check_output_name(), 1);
+        EXPECT_EQ(check_output_name(held), 1);
 
         // The copy on disk, chosen in turn.
         const std::string chosen = c.chosen;
@@ -82,7 +89,7 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         ASSERT_EQ(choose(c.encrypted), 30);
         EXPECT_EQ(eflag, 1);
         EXPECT_EQ(output_file, c.decrypted);
-        EXPECT_EQ(check_output_name(), 1);
+        EXPECT_EQ(check_output_name(held), 1);
         std::FILE* created = crt::fopen(output_file.c_str(), "wb");
         ASSERT_NE(created, nullptr);
         std::fclose(created);
@@ -198,21 +205,21 @@ TEST_F(Analysis, OutputsThatWouldMeetAnExistingFileAreRecognised) {
     for (const auto& c : cases) {
         put(c.file, c.content);
         choose(c.chosen);
-        EXPECT_EQ(check_output_name(), c.expected) << c.chosen << " -> " << output_file;
+        EXPECT_EQ(check_output_name(held), c.expected) << c.chosen << " -> " << output_file;
     }
     // Another file under the output's name, in another letter case; a folder; a dangling link.
     put("DOCS/REPORT.DOC", "plain data here");
     put("DOCS/report.do!", "something else");
     choose("C:\\DOCS\\REPORT.DOC");
-    EXPECT_EQ(check_output_name(), -2);
+    EXPECT_EQ(check_output_name(held), -2);
     put("WEB/INDEX.HTM", "plain data here");
     std::filesystem::create_directories(host("WEB\\index.ht!"));
     choose("C:\\WEB\\INDEX.HTM");
-    EXPECT_EQ(check_output_name(), -2);
+    EXPECT_EQ(check_output_name(held), -2);
     put("LINK/A.TXT", "plain data here");
     std::filesystem::create_symlink("/nonexistent/target", host("LINK\\A.TX!"));
     choose("C:\\LINK\\A.TXT");
-    EXPECT_EQ(check_output_name(), -2);
+    EXPECT_EQ(check_output_name(held), -2);
 }
 
 TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
@@ -220,9 +227,16 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
     ASSERT_EQ(choose("C:\\DOCS\\REAL.TXT"), 12);
     put("TWIN/a.txt", "one");
     put("TWIN/A.TXT", "two");
-    for (const char* path : {"C:\\DOCS\\GONE.TXT", "C:\\NOWHERE\\REAL.TXT", "D:\\DOCS\\REAL.TXT",
-                             "C:\\TWIN\\A.TXT", "C:\\DOCS\\REAL.TXT\\X", "C:\\DOCS"}) {
-        EXPECT_EQ(choose(path), -3) << path;
+    const struct {
+        const char* path;
+        std::int64_t expected;
+    } cases[] = {
+        {"C:\\DOCS\\GONE.TXT", cannot_open},    {"C:\\NOWHERE\\REAL.TXT", cannot_open},
+        {"D:\\DOCS\\REAL.TXT", cannot_open},    {"C:\\TWIN\\A.TXT", cannot_open},
+        {"C:\\DOCS\\REAL.TXT\\X", cannot_open}, {"C:\\DOCS", not_a_file},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(choose(c.path), c.expected) << c.path;
         EXPECT_EQ(file_size, 12) << "the former count stays";
         EXPECT_EQ(eflag, 0);
     }
@@ -230,74 +244,114 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
 
 class Shredding : public DriveCTest {};
 
-TEST_F(Shredding, OverwritesInPlaceWithAsManyZeros) {
+TEST_F(Shredding, OverwritesInPlaceWithAsManyZerosAndFlushesThem) {
     const std::string content(3 * 1024 * 1024 + 17, 'k');
     drive.write("SECRET.TXT", content);
     struct stat before {};
     ASSERT_EQ(stat(host("SECRET.TXT").c_str(), &before), 0);
-    EXPECT_EQ(shred_file("C:\\secret.txt"), 1);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\secret.txt"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    EXPECT_EQ(shred_file(held), 1);
     struct stat after {};
     ASSERT_EQ(stat(host("SECRET.TXT").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(drive.read("SECRET.TXT"), std::string(content.size(), '\0'));
+    // The zeros reach the disk: the file written is flushed after its last write.
+    int last_write = -1;
+    for (std::size_t i = 0; i < calls.log.size(); ++i) {
+        if (calls.log[i].call == "pwrite") {
+            last_write = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(last_write, 0);
+    bool flushed = false;
+    for (std::size_t i = static_cast<std::size_t>(last_write) + 1; i < calls.log.size(); ++i) {
+        flushed =
+            flushed || (calls.log[i].call == "fsync" &&
+                        calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
+    }
+    EXPECT_TRUE(flushed);
 
     drive.write("EMPTY", "");
-    EXPECT_EQ(shred_file("C:\\EMPTY"), 1);
+    platform::HeldFile empty;
+    ASSERT_EQ(empty.hold("C:\\EMPTY"), platform::HeldFile::Hold::held);
+    EXPECT_EQ(shred_file(empty), 1);
     EXPECT_EQ(drive.read("EMPTY"), "");
-    EXPECT_EQ(shred_file("C:\\MISSING"), -1);
 }
 
-using ShreddingDeathTest = Shredding;
+TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
+    // Three blocks of the wipe: the second write fails.
+    const std::string content(2 * 1024 * 1024 + 5, 'k');
+    drive.write("SECRET.TXT", content);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.fail("pwrite", 2, EIO);
+    EXPECT_EQ(shred_file(held), -2);
+    const std::string now = drive.read("SECRET.TXT");
+    ASSERT_EQ(now.size(), content.size()) << "overwritten in place, never cut short";
+    EXPECT_EQ(now.substr(0, 1024 * 1024), std::string(1024 * 1024, '\0'));
+    EXPECT_EQ(now.substr(1024 * 1024), content.substr(1024 * 1024));
+
+    FailingCalls refused;
+    refused.fail("openat", 1, EACCES);
+    EXPECT_EQ(shred_file(held), -1);
+    FailingCalls first;
+    first.fail("pwrite", 1, EIO);
+    EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
+}
+
+TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
+    drive.write("SECRET.TXT", "wiped content");
+    drive.write("NEW.TXT", "a file saved under the name at that very moment");
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.before("renameat2", 1,
+                 [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
+    EXPECT_EQ(held.remove_name(), -2);
+    EXPECT_EQ(drive.read("SECRET.TXT"), "a file saved under the name at that very moment");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, testing::UnorderedElementsAre("KEZMOR", "SECRET.TXT"))
+        << "nothing set aside is left";
+
+    platform::HeldFile again;
+    ASSERT_EQ(again.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    EXPECT_EQ(again.remove_name(), 0);
+    EXPECT_FALSE(std::filesystem::exists(host("SECRET.TXT")));
+}
+
+// As an ordinary user, in a drive that this user can reach: root may write any file.
+class ShreddingDeathTest : public DriveCTest {
+  protected:
+    ShreddingDeathTest() : DriveCTest(ForOtherUser{}) {}
+};
 
 TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
+    if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
+        GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);
-    // As an ordinary user: root may write any file.
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            if (geteuid() == 0 && (setgid(other_user) != 0 || setuid(other_user) != 0)) {
                 _exit(2);
             }
-            _exit(shred_file("C:\\LOCKED.TXT") == -1 ? 0 : 1);
+            platform::HeldFile held;
+            if (held.hold("C:\\LOCKED.TXT") != platform::HeldFile::Hold::held) {
+                _exit(3);
+            }
+            _exit(shred_file(held) == -1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");
-}
-
-class Trash : public DriveCTest {
-  protected:
-    void SetUp() override {
-        DriveCTest::SetUp();
-        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        DriveCTest::TearDown();
-    }
-    TempFolder home;
-};
-
-TEST_F(Trash, MovesTheFileWithItsInfoEntry) {
-    drive.write("Docs/My Report.DO!", "encrypted");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_FALSE(std::filesystem::exists(host("Docs\\My Report.DO!")));
-    const auto trash = home.path() / "data/Trash";
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!"), "encrypted");
-    const std::string info = home.read("data/Trash/info/My Report.DO!.trashinfo");
-    std::string escaped = host("Docs\\My%20Report.DO%21");
-    EXPECT_THAT(info,
-                testing::MatchesRegex(
-                    "\\[Trash Info\\]\nPath=" + escaped +
-                    "\nDeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
-
-    // A second file of the same name gets a name of its own.
-    drive.write("Docs/My Report.DO!", "again");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!.2"), "again");
-    EXPECT_TRUE(std::filesystem::exists(trash / "info/My Report.DO!.2.trashinfo"));
-    EXPECT_EQ(platform::move_to_trash("C:\\DOCS\\NONE"), -1);
 }
 
 }  // namespace
