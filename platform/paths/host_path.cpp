@@ -30,6 +30,15 @@ std::string expressibility_problem(std::string_view name) {
     return {};
 }
 
+// A name in double quotes, for messages. (Built by appending: GCC 12 at -O3 warns wrongly about
+// a literal joined in front of a temporary string.)
+std::string quoted(std::string_view name) {
+    std::string text = "\"";
+    text += name;
+    text += '"';
+    return text;
+}
+
 }  // namespace
 
 HostToWindows host_to_windows(std::string_view host_path) {
@@ -53,12 +62,12 @@ HostToWindows host_to_windows(std::string_view host_path) {
             return {{}, "the path holds a \"..\" component"};
         }
         if (auto problem = expressibility_problem(name); !problem.empty()) {
-            return {{}, "\"" + std::string(name) + "\": " + problem};
+            return {{}, quoted(name) + ": " + problem};
         }
         if (has_case_twin(folder, name)) {
             return {{},
-                    "\"" + std::string(name) +
-                        "\" shares its name with another entry of its folder apart from letter "
+                    quoted(name) +
+                        " shares its name with another entry of its folder apart from letter "
                         "case"};
         }
         windows += '\\';
