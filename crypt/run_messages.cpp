@@ -75,9 +75,12 @@ std::string changed_after_run_text(const std::string& path, const std::string& o
                        output);
 }
 
-std::string wipe_broken_text(const std::string& output, int error) {
-    return std::string("Input file could not be overwritten to its end (") + std::strerror(error) +
-           "): part of it is already zeros, and it has not been removed.\n\n" +
+std::string wipe_broken_text(const std::string& output, int error, bool begun) {
+    return std::string(begun ? "Input file could not be fully overwritten ("
+                             : "Input file could not be overwritten (") +
+           std::strerror(error) +
+           (begun ? "): part or all of it may already be zeros, and it has not been removed.\n\n"
+                  : "): it has not been changed.\n\n") +
            format_text("The encrypted copy %s is complete.", output);
 }
 

@@ -20,6 +20,7 @@ std::string not_durable_text(const std::string& output, const std::string& why);
 std::string changed_during_run_text(const std::string& path);
 std::string changed_after_run_text(const std::string& path, const std::string& output,
                                    bool encrypted);
-std::string wipe_broken_text(const std::string& output, int error);
+// begun: the wipe had written some of its zeros before it failed.
+std::string wipe_broken_text(const std::string& output, int error, bool begun);
 std::string name_moved_text(const std::string& path);
 std::string trash_failed_text(const std::string& path, int error);

@@ -240,6 +240,9 @@ bool Run::write_output() {
                                         : std::string("not every byte could be copied (") +
                                               std::strerror(errno) + ")");
     }
+    if (!output_.end_body(eflag == 0)) {
+        return output_failed(output_.error());
+    }
 
     if (eflag == 0) {
         char signature[5];
@@ -298,8 +301,8 @@ void Run::shred_input() {
         tell("Input file could not be opened for shred operation.");
         end_process();
     }
-    if (shredded == -2) {
-        tell(wipe_broken_text(output_file, errno));
+    if (shredded == -2 || shredded == -3) {
+        tell(wipe_broken_text(output_file, errno, shredded == -2));
         end_process();
     }
     const int removed = input_.remove_name();

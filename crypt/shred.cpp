@@ -23,7 +23,7 @@ int shred_file(const platform::HeldFile& input) {
         const std::size_t run = static_cast<std::size_t>(
             std::min<std::int64_t>(count - at, static_cast<std::int64_t>(block_size)));
         if (file.write_at(at, zeros.get(), run) != 0) {
-            return -2;
+            return at == 0 ? -3 : -2;
         }
         at += static_cast<std::int64_t>(run);
         if (at % writeback_every == 0) {

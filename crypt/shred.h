@@ -5,6 +5,6 @@
 #include "crt/held_file.h"
 
 // 1 when every byte is zero on the disk; -1 (errno set, the file untouched) when the file cannot
-// be opened for writing; -2 (errno set) when the wipe failed after it began, so that the file is
-// partly overwritten.
+// be opened for writing; -2 (errno set) when the wipe failed after it began, so that part or all
+// of the file may be zeros; -3 (errno set, the file untouched) when its first write failed.
 int shred_file(const platform::HeldFile& input);

@@ -289,8 +289,15 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             const std::string path = m[1];
             const std::string flags = m[2];
             Kind kind = Kind::other;
-            if (flags.find("O_TMPFILE") != std::string::npos ||
-                path.find("~kezmor-") != std::string::npos) {
+            // A second open of an open file, through /proc, is of the same file.
+            const std::string proc = "/proc/self/fd/";
+            const auto reopened = path.rfind(proc, 0) == 0
+                                      ? open_fds.find(std::stoi(path.substr(proc.size())))
+                                      : open_fds.end();
+            if (reopened != open_fds.end() && reopened->second == Kind::output) {
+                kind = Kind::output;
+            } else if (flags.find("O_TMPFILE") != std::string::npos ||
+                       path.find("~kezmor-") != std::string::npos) {
                 kind = Kind::output;
             } else if (flags.find("O_DIRECTORY") != std::string::npos) {
                 kind = Kind::folder;

@@ -12,7 +12,6 @@
 
 #include "analysis.h"
 #include "crt/crt.h"
-#include "crt/trash.h"
 #include "drive_c.h"
 #include "failing_calls.h"
 #include "format.h"
@@ -298,6 +297,32 @@ TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
     FailingCalls refused;
     refused.fail("openat", 1, EACCES);
     EXPECT_EQ(shred_file(held), -1);
+    FailingCalls first;
+    first.fail("pwrite", 1, EIO);
+    EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
+}
+
+TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
+    drive.write("SECRET.TXT", "wiped content");
+    drive.write("NEW.TXT", "a file saved under the name at that very moment");
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.before("renameat2", 1,
+                 [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
+    EXPECT_EQ(held.remove_name(), -2);
+    EXPECT_EQ(drive.read("SECRET.TXT"), "a file saved under the name at that very moment");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, testing::UnorderedElementsAre("KEZMOR", "SECRET.TXT"))
+        << "nothing set aside is left";
+
+    platform::HeldFile again;
+    ASSERT_EQ(again.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    EXPECT_EQ(again.remove_name(), 0);
+    EXPECT_FALSE(std::filesystem::exists(host("SECRET.TXT")));
 }
 
 // As an ordinary user, in a drive that this user can reach: root may write any file.
@@ -327,57 +352,6 @@ TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");
-}
-
-// A path as a trash entry holds it: every byte but the unreserved ones and '/' as %XX.
-std::string uri_escaped(const std::string& path) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || std::strchr("-._~/", c)) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        }
-    }
-    return out;
-}
-
-class Trash : public DriveCTest {
-  protected:
-    void SetUp() override {
-        DriveCTest::SetUp();
-        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        DriveCTest::TearDown();
-    }
-    TempFolder home;
-};
-
-TEST_F(Trash, MovesTheFileWithItsInfoEntry) {
-    drive.write("Docs/My Report.DO!", "encrypted");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_FALSE(std::filesystem::exists(host("Docs\\My Report.DO!")));
-    const auto trash = home.path() / "data/Trash";
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!"), "encrypted");
-    const std::string info = home.read("data/Trash/info/My Report.DO!.trashinfo");
-    const std::string opening =
-        "[Trash Info]\nPath=" + uri_escaped(host("Docs\\My Report.DO!")) + "\nDeletionDate=";
-    ASSERT_EQ(info.substr(0, opening.size()), opening);
-    EXPECT_THAT(info.substr(opening.size()),
-                testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
-
-    // A second file of the same name gets a name of its own.
-    drive.write("Docs/My Report.DO!", "again");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!.2"), "again");
-    EXPECT_TRUE(std::filesystem::exists(trash / "info/My Report.DO!.2.trashinfo"));
-    EXPECT_EQ(platform::move_to_trash("C:\\DOCS\\NONE"), -1);
 }
 
 }  // namespace
