@@ -38,6 +38,15 @@ std::string expressibility_problem(std::string_view name) {
     return {};
 }
 
+// A name in double quotes, for messages. (Built by appending: GCC 12 at -O3 warns wrongly about
+// a literal joined in front of a temporary string.)
+std::string quoted(std::string_view name) {
+    std::string text = "\"";
+    text += name;
+    text += '"';
+    return text;
+}
+
 }  // namespace
 
 HostToWindows host_to_windows(std::string_view host_path) {

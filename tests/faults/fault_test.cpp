@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -227,28 +226,12 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
     EXPECT_LT(outputs, moments.size()) << "some kills landed before the output was complete";
 }
 
-// The program of that name in one of PATH's folders; empty when there is none.
-std::string in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = folders.find(':', start);
-        end = end == std::string::npos ? folders.size() : end;
-        const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
 // The order against power loss, from the system calls themselves: the output is written, read
 // back, flushed, renamed and its folder flushed before the first write to the input.
 using Ordering = ProgramTest;
 
 TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
-    const std::string strace = in_path("strace");
+    const std::string strace = program_in_path("strace");
     if (strace.empty()) {
         GTEST_SKIP() << "strace is not installed";
     }
