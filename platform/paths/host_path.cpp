@@ -6,14 +6,6 @@
 namespace winpath {
 namespace {
 
-// Built up by appending: GCC 12 warns, wrongly, of overlapping copies in "\"" + std::string.
-std::string quoted(std::string_view name) {
-    std::string text = "\"";
-    text += name;
-    text += '"';
-    return text;
-}
-
 bool has_case_twin(const std::string& folder, std::string_view name) {
     bool twin = false;
     scan_folder(folder.empty() ? "/" : folder, [&](std::string_view candidate) {
