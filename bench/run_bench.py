@@ -138,7 +138,8 @@ class Bench:
 
     def timed(self, commands, stdin_text=None):
         """Wall time of commands run one after the other, and the peak resident memory (KiB) of
-        any of them. The last one's standard output is kept, for checking."""
+        any of them. Their processor time (user and system) is kept in self.last_cpu, the last
+        one's standard output in self.last_output, for checking."""
         script = os.path.join(self.work, "script.txt")
         transcript = os.path.join(self.work, "transcript.txt")
         errors = os.path.join(self.work, "stderr.txt")
@@ -146,22 +147,26 @@ class Bench:
         with open(script, "w") as out:
             out.write(stdin_text or "")
         peak = 0
+        cpu = 0.0
         start = time.perf_counter()
         for command in commands:
             # A child of this process would report this process's peak as its own (the memory
             # counted before its exec): GNU time's child starts from a small process.
             with open(script) as stdin, open(transcript, "w") as stdout, open(errors, "w") as err:
-                status = subprocess.run([TIME, "-f", "%M", "-o", peaks, "--"] + command,
+                status = subprocess.run([TIME, "-f", "%M %U %S", "-o", peaks, "--"] + command,
                                         stdin=stdin, stdout=stdout, stderr=err,
                                         env=self.env).returncode
             if status != 0:
                 with open(errors, errors="replace") as err:
                     sys.exit(f"{command[0]} failed ({status}): {err.read()[-800:]}")
             with open(peaks) as measured:
-                peak = max(peak, int(measured.read().split()[-1]))
+                memory, user, system = measured.read().split()[-3:]
+                peak = max(peak, int(memory))
+                cpu += float(user) + float(system)
         elapsed = time.perf_counter() - start
         with open(transcript) as result:
             self.last_output = result.read()
+        self.last_cpu = cpu
         return elapsed, peak
 
     def kezmor(self, target):
@@ -254,6 +259,7 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
     """Runs the members in rounds of alternating order; returns times and peaks per member."""
     times = {member: [] for member in members}
     peaks = {member: [] for member in members}
+    cpu = {member: [] for member in members}
     names = list(members)
     for round_number in range(rounds):
         order = names if round_number % 2 == 0 else list(reversed(names))
@@ -264,11 +270,12 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
                 first_check()
             times[member].append(elapsed)
             peaks[member].append(peak)
+            cpu[member].append(bench.last_cpu)
         line = ", ".join(f"{m} {times[m][-1]:.3f} s" for m in order)
         ratio = times["kezmor"][-1] / times[baseline][-1]
         print(f"  {label} round {round_number + 1} ({order[0]} first): {line}; "
               f"kezmor/{baseline} {ratio:.2f}", flush=True)
-    return {"times": times, "peak_kib": peaks}
+    return {"times": times, "peak_kib": peaks, "cpu": cpu}
 
 
 def spread(values):
@@ -276,7 +283,14 @@ def spread(values):
 
 
 def ratios(result, ours, base):
-    return spread([a / b for a, b in zip(result["times"][ours], result["times"][base])])
+    """The spread of the round ratios, and their medians in the rounds where ours ran first
+    (even rounds) and where it ran after the baseline: what is left of an order effect."""
+    each = [a / b for a, b in zip(result["times"][ours], result["times"][base])]
+    summary = spread(each)
+    summary["ours_first"] = statistics.median(each[0::2])
+    if len(each) > 1:
+        summary["ours_after"] = statistics.median(each[1::2])
+    return summary
 
 
 TRACE_LINE = re.compile(r"^(\d+)\s+(\d+\.\d+)\s+(.*)$")
@@ -438,7 +452,8 @@ def describe(result):
     for direction, data in (("encrypt", e), ("decrypt", d)):
         for member in data["times"]:
             lines.append(f"  {direction:8} {member:14} {median_of(data, member):8.3f} s "
-                         f"{peak_mib(data, member):6.1f} MiB peak")
+                         f"{peak_mib(data, member):6.1f} MiB peak "
+                         f"{statistics.median(data['cpu'][member]):6.3f} s of processor")
     lines.append("  encrypt / dd+shred: " + spread_text(e["ratio"]))
     lines.append("  encrypt / disk floor: " + spread_text(e["to_floor"]))
     for peer, ratio in e.get("peers", {}).items():
@@ -452,8 +467,12 @@ def describe(result):
 
 
 def spread_text(values, form="{:.2f}"):
-    return (f"{form.format(values['median'])} ({form.format(values['min'])} to "
+    text = (f"{form.format(values['median'])} ({form.format(values['min'])} to "
             f"{form.format(values['max'])})")
+    if "ours_after" in values:
+        text += (f"; kezmor first {form.format(values['ours_first'])}, "
+                 f"after {form.format(values['ours_after'])}")
+    return text
 
 
 def range_text(values, form="{:.2f}"):
