@@ -225,12 +225,12 @@ int HeldFile::remove_name() {
         return -1;
     }
     struct stat info {};
-    if (calls.fstatat(folder(), aside, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same_inode(info, identity_)) {
+    const bool looked = calls.fstatat(folder(), aside, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!looked || !same_inode(info, identity_)) {
         const int error = errno;
         rename_no_replace(folder(), aside, folder(), name_.c_str());
         errno = error;
-        return -2;
+        return looked ? -2 : -1;
     }
     if (calls.unlinkat(folder(), aside, 0) != 0) {
         const int error = errno;

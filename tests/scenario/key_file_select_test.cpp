@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "expect_box.h"
-#include "paced_run.h"
 #include "program_fixture.h"
 
 namespace {
@@ -36,6 +35,9 @@ const std::string not_regular =
 const std::string read_error =
     "The key file C:\\KEZMOR\\KEZMOR.DTA could not be read (Input/output error).\n\n"
     "Nothing has been written.";
+
+// The start-up is over and the dialog waits for the user.
+const std::string dialog_ready = R"({"event":"focus","id":1000})";
 
 void write_key(const fs::path& key, const std::string& content) {
     std::ofstream(key, std::ios::binary | std::ios::trunc) << content;
@@ -113,17 +115,12 @@ class KeyFileChangedBeforeSelectFile : public ProgramTest,
   protected:
     // Starts the program and lets it through the start-up; the test then changes the key file while
     // the dialog waits for the user.
-    void start() {
-        paced_ = std::make_unique<PacedRun>(
-            host("KEZMOR\\KEZMOR.DTA"),
-            std::map<std::string, std::string>{{"KEZMOR_DRIVE_C", drive.path().string()},
-                                               {"HOME", home.path().string()},
-                                               {"XDG_DATA_HOME", (home.path() / "data").string()}});
-        paced_->feed(started());
-        // Read by the integrity test, then by the load.
-        ASSERT_TRUE(paced_->wait_for_closes(2)) << paced_->finish().all();
+    void start_up() {
+        session_ = start();
+        session_->send(started());
+        ASSERT_TRUE(session_->wait_for(dialog_ready)) << session_->finish().all();
     }
-    std::unique_ptr<PacedRun> paced_;
+    std::unique_ptr<ProgramSession> session_;
 };
 
 TEST_P(KeyFileChangedBeforeSelectFile, EndsTheRunWithABoxAndTheFileIntact) {
@@ -132,21 +129,21 @@ TEST_P(KeyFileChangedBeforeSelectFile, EndsTheRunWithABoxAndTheFileIntact) {
     }
     const std::string plain = sample(4000);
     drive.write("Docs/Report.doc", plain);
-    start();
+    start_up();
     ASSERT_FALSE(HasFatalFailure());
     GetParam().make(host("KEZMOR\\KEZMOR.DTA"), installed_key_file());
     ASSERT_FALSE(HasFatalFailure());
     // After the refusal the program goes on: Help's Directions still answer, and Close ends it.
-    paced_->feed(
+    session_->send(
         "click 1000\nchoose C:\\Docs\\Report.doc\nanswer ok\nmenu 32771\nanswer ok\nclose\n");
-    const ProgramRun run = paced_->finish();
+    const ProgramRun run = session_->finish();
     EXPECT_EQ(run.signal, 0) << run.all();
     EXPECT_EQ(run.status, 0) << run.all();
     const auto boxes = run.events("box");
     ASSERT_EQ(boxes.size(), 3u) << run.all();
     EXPECT_EQ(boxes[1], box_line("Error", 0x30, *GetParam().text, 1));
     EXPECT_TRUE(run.events("wait-cursor").empty()) << run.all();
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":0,"how":"return"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"return"})");
     EXPECT_THAT(names_in("Docs"), ElementsAre("Report.doc"));
     EXPECT_TRUE(drive.read("Docs/Report.doc") == plain);
 }
@@ -161,15 +158,12 @@ using KeyFileWhileRunning = ProgramTest;
 TEST_F(KeyFileWhileRunning, RemovedBeforeASelectFileIsNotFoundAndEndsTheProgram) {
     const std::string plain = sample(4000);
     drive.write("Docs/Report.doc", plain);
-    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"),
-                   {{"KEZMOR_DRIVE_C", drive.path().string()},
-                    {"HOME", home.path().string()},
-                    {"XDG_DATA_HOME", (home.path() / "data").string()}});
-    paced.feed(started());
-    ASSERT_TRUE(paced.wait_for_closes(2)) << paced.finish().all();
+    const auto session = start();
+    session->send(started());
+    ASSERT_TRUE(session->wait_for(dialog_ready)) << session->finish().all();
     fs::remove(host("KEZMOR\\KEZMOR.DTA"));
-    paced.feed("click 1000\nchoose C:\\Docs\\Report.doc\nanswer ok\n");
-    const ProgramRun run = paced.finish();
+    session->send("click 1000\nchoose C:\\Docs\\Report.doc\nanswer ok\n");
+    const ProgramRun run = session->finish();
     EXPECT_EQ(run.status, 1) << run.all();
     const auto boxes = run.events("box");
     ASSERT_EQ(boxes.size(), 2u) << run.all();
@@ -182,18 +176,24 @@ TEST_F(KeyFileWhileRunning, PutBackAfterARefusedRunTheNextRunEncrypts) {
     const std::string plain = sample(4000);
     drive.write("Docs/Report.doc", plain);
     const fs::path key = host("KEZMOR\\KEZMOR.DTA");
-    PacedRun paced(key.string(), {{"KEZMOR_DRIVE_C", drive.path().string()},
-                                  {"HOME", home.path().string()},
-                                  {"XDG_DATA_HOME", (home.path() / "data").string()}});
-    paced.feed(started());
-    ASSERT_TRUE(paced.wait_for_closes(2)) << paced.finish().all();
+    const auto session = start();
+    session->send(started());
+    ASSERT_TRUE(session->wait_for(dialog_ready)) << session->finish().all();
     write_key(key, installed_key_file().substr(0, 500));
-    paced.feed("click 1000\nchoose C:\\Docs\\Report.doc\nanswer ok\n");
-    // The refused run has read it once more.
-    ASSERT_TRUE(paced.wait_for_closes(3)) << paced.finish().all();
+    session->send("click 1000\nchoose C:\\Docs\\Report.doc\n");
+    // The refused run has read it; its box waits for the answer.
+    ASSERT_TRUE(session->wait_for(scripted::JsonLine()
+                                      .text("event", "box-shown")
+                                      .text("owner", "main")
+                                      .text("caption", "Error")
+                                      .number("style", 0x30)
+                                      .text("text", changed_size)
+                                      .str()))
+        << session->finish().all();
     write_key(key, installed_key_file());
-    paced.feed("click 1000\nchoose C:\\Docs\\Report.doc\nanswer yes\nanswer ok\nclose\n");
-    const ProgramRun run = paced.finish();
+    session->send(
+        "answer ok\nclick 1000\nchoose C:\\Docs\\Report.doc\nanswer yes\nanswer ok\nclose\n");
+    const ProgramRun run = session->finish();
     EXPECT_EQ(run.status, 0) << run.all();
     const auto boxes = run.events("box");
     ASSERT_EQ(boxes.size(), 4u) << run.all();

@@ -231,8 +231,8 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
         const char* path;
         std::int64_t expected;
     } cases[] = {
-        {"C:\\DOCS\\GONE.TXT", cannot_open},   {"C:\\NOWHERE\\REAL.TXT", cannot_open},
-        {"D:\\DOCS\\REAL.TXT", cannot_open},   {"C:\\TWIN\\A.TXT", cannot_open},
+        {"C:\\DOCS\\GONE.TXT", cannot_open},    {"C:\\NOWHERE\\REAL.TXT", cannot_open},
+        {"D:\\DOCS\\REAL.TXT", cannot_open},    {"C:\\TWIN\\A.TXT", cannot_open},
         {"C:\\DOCS\\REAL.TXT\\X", cannot_open}, {"C:\\DOCS", not_a_file},
     };
     for (const auto& c : cases) {
@@ -267,8 +267,9 @@ TEST_F(Shredding, OverwritesInPlaceWithAsManyZerosAndFlushesThem) {
     ASSERT_GE(last_write, 0);
     bool flushed = false;
     for (std::size_t i = static_cast<std::size_t>(last_write) + 1; i < calls.log.size(); ++i) {
-        flushed = flushed || (calls.log[i].call == "fsync" &&
-                              calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
+        flushed =
+            flushed || (calls.log[i].call == "fsync" &&
+                        calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
     }
     EXPECT_TRUE(flushed);
 
@@ -299,6 +300,29 @@ TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
     FailingCalls first;
     first.fail("pwrite", 1, EIO);
     EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
+}
+
+TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
+    drive.write("SECRET.TXT", "wiped content");
+    drive.write("NEW.TXT", "a file saved under the name at that very moment");
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.before("renameat2", 1,
+                 [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
+    EXPECT_EQ(held.remove_name(), -2);
+    EXPECT_EQ(drive.read("SECRET.TXT"), "a file saved under the name at that very moment");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, testing::UnorderedElementsAre("KEZMOR", "SECRET.TXT"))
+        << "nothing set aside is left";
+
+    platform::HeldFile again;
+    ASSERT_EQ(again.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    EXPECT_EQ(again.remove_name(), 0);
+    EXPECT_FALSE(std::filesystem::exists(host("SECRET.TXT")));
 }
 
 // As an ordinary user, in a drive that this user can reach: root may write any file.
