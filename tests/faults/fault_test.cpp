@@ -189,10 +189,16 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
         }
         return std::chrono::steady_clock::now() - start;
     };
-    drive.write("Docs/BIG.BIN", plain);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-        run_once(std::chrono::microseconds(-1), false));
-    ASSERT_TRUE(drive.read("Docs/BIG.BI!") == expected) << "an uninterrupted run completes";
+    // The shortest of three whole runs: on a busy machine one run can take several times as long,
+    // and moments spread over that would all fall after the run's end.
+    auto whole = std::chrono::microseconds::max();
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::remove_all(host("Docs"));
+        drive.write("Docs/BIG.BIN", plain);
+        whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    run_once(std::chrono::microseconds(-1), false)));
+        ASSERT_TRUE(drive.read("Docs/BIG.BI!") == expected) << "an uninterrupted run completes";
+    }
 
     const std::regex temporary("~kezmor-[0-9a-f]{8}\\.tmp");
     // Moments spread over the run from its start, and moments during the wipe, which follows
