@@ -243,7 +243,9 @@ TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
     EXPECT_TRUE(drive.read("Docs/LOCKED.TX!") == encrypted(plain, "secret1", "txt"));
     struct stat info {};
     ASSERT_EQ(stat(host("Docs\\LOCKED.TX!").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0444u) << "no wider than the input";
+    // The user cannot give the output the input's group (root's): the user's own group gets
+    // nothing, since it could not read the input.
+    EXPECT_EQ(info.st_mode & 0777, 0404u) << "no wider than the input";
 }
 
 TEST_F(AsOrdinaryUser, AnInputThatCannotBeRemovedIsLeftHoldingZeros) {
