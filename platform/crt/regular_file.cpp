@@ -46,12 +46,12 @@ Look look_up(const char* windows_path) {
             return refused(FileState::missing, ENOENT);
     }
     struct stat info {};
-    if (::lstat(found.host.c_str(), &info) != 0) {
+    if (file_calls().fstatat(AT_FDCWD, found.host.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return refused(errno == ENOENT ? FileState::missing : FileState::cannot_open, errno);
     }
     Look look;
     look.through_link = S_ISLNK(info.st_mode);
-    if (look.through_link && ::stat(found.host.c_str(), &info) != 0) {
+    if (look.through_link && file_calls().fstatat(AT_FDCWD, found.host.c_str(), &info, 0) != 0) {
         return refused(errno == ENOENT ? FileState::missing : FileState::cannot_open, errno);
     }
     if (!S_ISREG(info.st_mode)) {
