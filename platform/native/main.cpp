@@ -1,0 +1,13 @@
+// The framework's entry point on Windows: the application object exists already (it is a global
+// of the program); WinMain hands it the instance and runs it.
+
+#include "afx/winapp.h"
+#include "backend/entry.h"
+#include "win32/types.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    if (CWinApp* app = AfxGetApp()) {
+        app->m_hInstance = instance;
+    }
+    return platform::run_application();
+}
