@@ -12,6 +12,10 @@ namespace platform {
 // True when the flags of a deletion that the shell is about to make say it goes to the bin.
 bool deletion_recycles(DWORD flags);
 
+// COM objects are released through their interface, never deleted through it: the interfaces
+// have no virtual destructor, by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RecycleOnlySink final : public IFileOperationProgressSink {
   public:
     // True once a deletion was refused because it would not have recycled.
@@ -45,5 +49,6 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
   private:
     bool refused_ = false;
 };
+#pragma GCC diagnostic pop
 
 }  // namespace platform
