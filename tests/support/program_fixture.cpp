@@ -1,6 +1,7 @@
 #include "program_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +12,17 @@ ProgramTest::ProgramTest() {
     drive.write("KEZMOR/KEZMOR.DTA", installed_key_file());
 }
 
+const char* ProgramTest::windows_program() {
+    const char* program = std::getenv("KEZMOR_WINDOWS_PROGRAM");
+    return program && *program ? program : nullptr;
+}
+
 ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) const {
+    if (const char* windows = windows_program()) {
+        // Windows maps no drives: the drive is the real C: of a Wine prefix of the run's own.
+        return run_program(std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
+                           {"--drive-c", drive.path().string(), windows, "-"}, script, options);
+    }
     options.env["KEZMOR_DRIVE_C"] = drive.path().string();
     options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
     options.env["HOME"] = home.path().string();
