@@ -7,8 +7,11 @@
 #include "afx/winapp.h"
 #include "crt/crt.h"
 #include "disclaimer.h"
+#include "format.h"
 #include "key_file.h"
+#include "passwords.h"
 #include "resource.h"
+#include "select_file.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -53,7 +56,7 @@ BOOL CKezmorDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    if (check_data_file() == -1) {
+    const auto refuse_key_file = [this] {
         std::string message = "KEZMOR.DTA file is corrupt.\n\n";
         message += "You need a valid copy of the KEZMOR data file\n";
         message += "to use the KEZMOR program.\n";
@@ -61,6 +64,9 @@ BOOL CKezmorDlg::OnInitDialog() {
         MessageBox(message.c_str(), "Data file is Corrupt", MB_ICONWARNING);
         OnOK();
         crt::exit(1);
+    };
+    if (check_data_file() == -1) {
+        refuse_key_file();
     }
 
     build_disclaimer();
@@ -71,8 +77,12 @@ BOOL CKezmorDlg::OnInitDialog() {
     }
 
     count_hugekey();
-    if (load_hugekey() == -1) {
+    const int loaded = load_hugekey();
+    if (loaded == keys::key_file_cannot_open) {
         MessageBox("open failed in load_hugekey", nullptr, MB_OK);
+    } else if (loaded != keys::key_file_loaded) {
+        // The key file passed its test a moment ago and has changed since: the same refusal.
+        refuse_key_file();
     }
     return TRUE;
 }
@@ -115,6 +125,14 @@ HCURSOR CKezmorDlg::OnQueryDragIcon() {
 
 void CKezmorDlg::OnExit() {
     crt::exit(0);
+}
+
+void CKezmorDlg::OnSelectFile() {
+    set_magic();
+    if (!validate_passwords(*this, m_password, m_passwordAgain)) {
+        return;
+    }
+    select_file(*this, m_password.str(), [this] { OnOK(); });
 }
 
 void CKezmorDlg::OnChangePassword() {

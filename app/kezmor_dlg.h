@@ -15,9 +15,6 @@ class CKezmorDlg : public CDialog {
     CString m_passwordAgain;
     HICON m_hIcon = nullptr;
 
-    // The password rules: true when the entries may be used; otherwise one box has said why.
-    bool validate_passwords();
-
     DECLARE_MESSAGE_MAP()
 
   protected:

@@ -5,11 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "crt/crt.h"
-#include "crt/file_ops.h"
-#include "crt/read_blocks.h"
-#include "crt/stream.h"
 #include "format.h"
+#include "paths/win_path.h"
 
 std::string input_file;
 std::string file_name;
@@ -74,8 +71,13 @@ void split_path(std::string& path, std::string& name) {
 }
 
 int reserved_number(const std::string& name) {
+    std::string seen = name;
+    while (!seen.empty() && (seen.back() == '.' || seen.back() == ' ')) {
+        seen.pop_back();
+    }
+    uppercase_path(seen);
     for (const auto& reserved : reserved_names) {
-        if (name == reserved.name) {
+        if (seen == reserved.name) {
             return reserved.number;
         }
     }
@@ -106,7 +108,11 @@ void reserved_message(int number, std::string& text) {
     }
 }
 
-std::int64_t analyse_input() {
+bool is_key_file(const platform::HeldFile& input) {
+    return input.is("C:\\KEZMOR\\KEZMOR.DTA");
+}
+
+std::int64_t analyse_input(platform::HeldFile& input) {
     eflag = 0;
     small_buff[0] = '\0';
 
@@ -138,26 +144,25 @@ std::int64_t analyse_input() {
     }
     output_file = stem;
 
-    {
-        crt::Stream counted(crt::fopen(input_file.c_str(), "rb"));
-        if (!counted) {
-            return -3;
-        }
-        file_size = crt::count_bytes(counted.get());
+    switch (input.hold(input_file)) {
+        case platform::HeldFile::Hold::held:
+            break;
+        case platform::HeldFile::Hold::cannot_open:
+            return cannot_open;
+        case platform::HeldFile::Hold::not_regular:
+            return not_a_file;
     }
-    {
-        crt::Stream head(crt::fopen(input_file.c_str(), "rb"));
-        if (!head) {
-            return -5;
+    // The open file's size is what counting its bytes would give.
+    file_size = input.size();
+    if (file_size > 10) {
+        char bytes[9] = {};
+        if (input.file().read_at(0, bytes, sizeof bytes) < 0) {
+            return unreadable;
         }
-        if (file_size > 10) {
-            char bytes[9] = {};
-            std::fread(bytes, 1, sizeof bytes, head.get());
-            std::memcpy(small_buff, bytes, 5);
-            small_buff[5] = '\0';
-            std::memcpy(stored_ext, bytes + 6, 3);  // byte 5 is read and ignored
-            stored_ext[3] = '\0';
-        }
+        std::memcpy(small_buff, bytes, 5);
+        small_buff[5] = '\0';
+        std::memcpy(stored_ext, bytes + 6, 3);  // byte 5 is read and ignored
+        stored_ext[3] = '\0';
     }
     if (std::strcmp(small_buff, magic_text) == 0) {
         eflag = 1;
@@ -182,12 +187,23 @@ std::int64_t analyse_input() {
     return file_size;
 }
 
-int check_output_name() {
-    if (!platform::in_same_folder(output_file.c_str(), input_file.c_str())) {
+std::string output_entry_name() {
+    const auto path = winpath::normalise(output_file);
+    return path && !path->components.empty() ? path->components.back() : std::string();
+}
+
+int check_output_name(const platform::HeldFile& input) {
+    if (!winpath::in_same_folder(output_file, input_file)) {
         return -3;
     }
-    if (platform::name_is_free(output_file.c_str())) {
-        return 1;
+    const std::string name = output_entry_name();
+    switch (input.name_in_folder(name)) {
+        case platform::NameState::free:
+            return input.name_fits(name) ? 1 : -4;
+        case platform::NameState::this_file:
+            return -1;
+        case platform::NameState::other_file:
+            break;
     }
-    return platform::names_same_file(output_file.c_str(), input_file.c_str()) ? -1 : -2;
+    return -2;
 }

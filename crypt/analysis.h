@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "crt/held_file.h"
+
 // The analysis record, overwritten by every run.
 extern std::string input_file;   // the chosen path, upper-cased
 extern std::string file_name;    // the bare file name, behind the path's last backslash
@@ -31,17 +33,29 @@ void uppercase_path(std::string& path);
 void split_path(std::string& path, std::string& name);
 void reverse_string(std::string& text);
 
-// The message number of a reserved bare file name (11, 12 or 19), or 0.
+// The message number of a reserved bare file name (11, 12 or 19), or 0. The name counts as the
+// file system sees it: any letter case, trailing dots and spaces dropped.
 int reserved_number(const std::string& name);
+// True when the held file is the key file itself, under whatever name it was reached.
+bool is_key_file(const platform::HeldFile& input);
 // The text of a reserved-name message.
 void reserved_message(int number, std::string& text);
 
-// Fills the record from input_file: file_size, or -3 when the file cannot be opened for counting
-// (file_size keeps its former value), or -5 when it cannot be opened a second time.
-std::int64_t analyse_input();
+// Results of analyse_input besides the byte count.
+inline constexpr std::int64_t cannot_open = -3;  // errno says why
+inline constexpr std::int64_t unreadable = -5;   // a read failed; errno says why
+inline constexpr std::int64_t not_a_file = -6;   // input.kind() says what it is
 
-// Whether output_file may be created: 1 when its name is free, -1 when it names the input itself,
-// -2 when another file, folder or link answers to it (in any letter case, with trailing dots and
-// spaces dropped, as the file system resolves names), -3 when it is no name in the input's folder
-// (an encrypted file's header can hold any bytes as its extension, a backslash among them).
-int check_output_name();
+// Fills the record from input_file, and takes hold of the file: its size (file_size), or one of
+// the results above (file_size keeps its former value).
+std::int64_t analyse_input(platform::HeldFile& input);
+
+// Whether output_file may be created beside the held input: 1 when its name is free, -1 when it
+// names the input itself, -2 when another file, folder or link answers to it (in any letter case,
+// with trailing dots and spaces dropped, as the file system resolves names), -3 when it is no name
+// in the input's folder (an encrypted file's header can hold any bytes as its extension, a
+// backslash among them), -4 when the name is longer than the folder's file system can hold.
+int check_output_name(const platform::HeldFile& input);
+
+// The output's name in its folder, as the file system will create it.
+std::string output_entry_name();

@@ -1,13 +1,13 @@
 #include "format.h"
 
-#include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "crc.h"
 #include "crt/crt.h"
 #include "crt/read_blocks.h"
-#include "crt/stream.h"
+#include "win32/user.h"
 
 char magic_text[6] = {};
 
@@ -15,68 +15,66 @@ void set_magic() {
     std::memcpy(magic_text, "~TARV", 6);
 }
 
-int write_id_header(std::FILE* output, const char* old_ext) {
-    std::array<std::uint8_t, header_size> header{'~', 'T', 'A', 'R', 'V', 0x1A};
-    std::memcpy(&header[6], old_ext, 4);  // three characters and their terminator
-    return std::fwrite(header.data(), 1, header.size(), output) == header.size() ? 1 : -1;
+void make_id_header(const char* old_ext, std::uint8_t* header) {
+    const std::uint8_t start[6] = {'~', 'T', 'A', 'R', 'V', 0x1A};
+    std::memset(header, 0, header_size);
+    std::memcpy(header, start, sizeof start);
+    std::memcpy(header + 6, old_ext, 4);  // three characters and their terminator
 }
 
-int compute_signature(const char* path, const char* password, char* signature) {
-    crt::Stream file(crt::fopen(path, "rb"));
-    if (!file) {
-        crt::fprintf(stdout, "\nCan't open file %s\n", path);
+int write_id_header(platform::NewFile& output, const char* old_ext) {
+    std::uint8_t header[header_size];
+    make_id_header(old_ext, header);
+    return output.append(header, sizeof header) == 0 ? 1 : -1;
+}
+
+void signature_text(std::uint16_t body_crc, const char* password, char* signature) {
+    const std::uint16_t crc = keys::crc16_update(
+        body_crc, reinterpret_cast<const std::uint8_t*>(password), std::strlen(password));
+    std::snprintf(signature, 5, "%04x", crc);
+}
+
+int compute_signature(const platform::HeldFile& file, const char* password, char* signature) {
+    std::uint16_t crc = 0;
+    const bool read = crt::read_blocks(
+        file.file(), header_size, file.size(),
+        [&](const std::uint8_t* data, std::size_t n) { crc = keys::crc16_update(crc, data, n); });
+    if (!read) {
         return 1;
     }
-    char header[header_size];
-    std::fread(header, 1, sizeof header, file.get());
-    std::uint16_t crc = 0;
-    crt::read_blocks(file.get(), [&](const std::uint8_t* data, std::size_t n) {
-        crc = keys::crc16_update(crc, data, n);
-    });
-    crc = keys::crc16_update(crc, reinterpret_cast<const std::uint8_t*>(password),
-                             std::strlen(password));
-    std::snprintf(signature, 5, "%04x", crc);
+    signature_text(crc, password, signature);
     return 0;
 }
 
-void place_signature(const char* path, const char* signature) {
-    crt::Stream file(crt::fopen(path, "rb+"));
-    if (!file) {
-        crt::fprintf(stderr, "\nFile could not be opened for signature placement.");
-        // An output without its signature could never be decrypted: it does not stay.
-        crt::remove(path);
-        crt::exit(1);
-    }
-    const bool written = std::fseek(file.get(), signature_offset, SEEK_SET) == 0 &&
-                         std::fwrite(signature, 1, 4, file.get()) == 4 && file.close() == 0;
-    if (!written) {
-        file.close();
+void place_signature(platform::NewFile& output, const char* signature) {
+    if (output.file().write_at(signature_offset, signature, 4) != 0) {
+        // An output without its signature could never be decrypted: it does not stay, and the
+        // chosen file has not been touched. The user sees the words before the window goes.
+        const std::string text = std::string(
+                                     "Unrecoverable error: the signature could not be "
+                                     "written into the output (") +
+                                 std::strerror(errno) +
+                                 ").\n\nNothing was kept of the output, and the chosen file has "
+                                 "not been touched.";
+        output.discard();
+        MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
         crt::fprintf(stderr, "Unrecoverable error ");
-        crt::remove(path);
         crt::exit(1);
     }
 }
 
-void read_signature(const char* path, char* signature) {
-    crt::Stream file(crt::fopen(path, "rb"));
-    if (!file) {
-        crt::fprintf(stderr, "\nFile signature could not be read.");
-        crt::exit(1);
-    }
-    for (int i = 0; i < signature_offset; ++i) {
-        std::getc(file.get());
-    }
+int read_signature(const platform::HeldFile& file, char* signature) {
     // Past the end of the file each byte reads as the end-of-file value, stored as 0xFF.
-    for (int i = 0; i < 4; ++i) {
-        signature[i] = static_cast<char>(std::getc(file.get()));
-    }
+    std::memset(signature, '\xFF', 4);
     signature[4] = '\0';
+    return file.file().read_at(signature_offset, signature, 4) < 0 ? -1 : 0;
 }
 
-int check_password(const char* path, const char* password) {
+int check_password(const platform::HeldFile& file, const char* password) {
     char stored[5] = {};
     char computed[5] = {};
-    read_signature(path, stored);
-    compute_signature(path, password, computed);
+    if (read_signature(file, stored) != 0 || compute_signature(file, password, computed) != 0) {
+        return -1;
+    }
     return std::strcmp(stored, computed) == 0 ? 1 : 0;
 }

@@ -6,7 +6,10 @@
 // "%04x". It lets a decryption recognise a wrong password (all but about one in 65,536) before it
 // writes anything.
 
-#include <cstdio>
+#include <cstdint>
+
+#include "crt/held_file.h"
+#include "crt/new_file.h"
 
 inline constexpr int header_size = 20;
 inline constexpr int signature_offset = 10;
@@ -15,23 +18,30 @@ inline constexpr int signature_offset = 10;
 extern char magic_text[6];
 void set_magic();
 
-// Writes the header, with 0x00 where the signature goes, for a plain file whose extension (as the
-// header stores it: three characters and their terminator) is old_ext. Returns 1, or -1 when the
-// stream did not take all 20 bytes.
-int write_id_header(std::FILE* output, const char* old_ext);
+// The 20 header bytes, with 0x00 where the signature goes, for a plain file whose extension (as
+// the header stores it: three characters and their terminator) is old_ext.
+void make_id_header(const char* old_ext, std::uint8_t* header);
 
-// Fills signature (five bytes: four digits and a terminator) from the file's body and the
-// password; 0. When the file cannot be opened: a line on the standard output, signature
-// untouched, 1.
-int compute_signature(const char* path, const char* password, char* signature);
+// Writes that header as the output's first bytes. Returns 1, or -1 (errno set) when the file did
+// not take all 20 bytes.
+int write_id_header(platform::NewFile& output, const char* old_ext);
 
-// Writes the four digits at offset 10. Ends the process with exit status 1 when the file cannot be
-// opened for update or does not take them.
-void place_signature(const char* path, const char* signature);
+// The signature (four digits and a terminator) of a body whose CRC-16/ARC is body_crc, with the
+// password. Every pass that makes or checks a signature ends here.
+void signature_text(std::uint16_t body_crc, const char* password, char* signature);
 
-// Reads the stored signature; a byte past the end of the file reads as 0xFF. Ends the process
-// with exit status 1 when the file cannot be opened.
-void read_signature(const char* path, char* signature);
+// Fills signature from the body of the held encrypted file and the password: 0, or 1 (signature
+// untouched, errno set) when the body cannot be read.
+int compute_signature(const platform::HeldFile& file, const char* password, char* signature);
 
-// 1 when the stored signature equals the one computed with the password, 0 otherwise.
-int check_password(const char* path, const char* password);
+// Writes the four digits at offset 10 of the output. When it cannot, the output is removed, the
+// user is told in a box and on the standard error stream, and the process ends with exit status 1.
+void place_signature(platform::NewFile& output, const char* signature);
+
+// Reads the stored signature; a byte past the end of the file reads as 0xFF. 0, or -1 (errno set)
+// when the file cannot be read.
+int read_signature(const platform::HeldFile& file, char* signature);
+
+// 1 when the stored signature equals the one computed with the password, 0 when it differs, -1
+// (errno set) when either cannot be had: a file that cannot be read is never a wrong password.
+int check_password(const platform::HeldFile& file, const char* password);

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "kezmor_dlg.h"
+#include "passwords.h"
 
 namespace {
 constexpr int max_password = 40;
 constexpr int min_password = 6;
 }  // namespace
 
-bool CKezmorDlg::validate_passwords() {
-    const auto clear_entries = [this] {
+bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAgain) {
+    const auto clear_entries = [&] {
         m_password = "";
         m_passwordAgain = "";
-        UpdateData(FALSE);
+        dialog.UpdateData(FALSE);
     };
     const int length = m_password.GetLength();
     if (length > max_password) {
@@ -24,17 +24,17 @@ bool CKezmorDlg::validate_passwords() {
         std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
                       "Please enter a password that is less than %d characters.\n",
                       max_password + 1);
-        MessageBox(text, "Invalid Password Length", MB_ICONWARNING);
+        dialog.MessageBox(text, "Invalid Password Length", MB_ICONWARNING);
         clear_entries();
         return false;
     }
     if (length == 0) {
-        MessageBox("You must first enter a password.", "Warning", MB_ICONWARNING);
+        dialog.MessageBox("You must first enter a password.", "Warning", MB_ICONWARNING);
         return false;
     }
     if (length < min_password) {
-        MessageBox("Your password must be at least six characters long.", "Warning",
-                   MB_ICONWARNING);
+        dialog.MessageBox("Your password must be at least six characters long.", "Warning",
+                          MB_ICONWARNING);
         clear_entries();
         return false;
     }
@@ -48,7 +48,7 @@ bool CKezmorDlg::validate_passwords() {
     text += "\nNote: passwords for Kezmor are case sensitive.\n\n";
     text += "Carefully enter your password, and then re-enter the\n";
     text += "same password in the confirmation box.\n";
-    MessageBox(text.c_str(), "Warning", MB_ICONWARNING);
+    dialog.MessageBox(text.c_str(), "Warning", MB_ICONWARNING);
     clear_entries();
     return false;
 }

@@ -1,39 +1,40 @@
 #pragma once
-// The output of a run, written under a temporary name in the input's folder
-// ("~kezmor-XXXXXXXX.tmp", so that a leftover is easy to recognise) and given its own name only
-// once it has been read back, checked against the input and flushed to the disk with its folder.
-// Until then, it is removed when the run ends.
+// The output of a run, written beside the input without a name (or under a temporary one), and
+// given its own name only once it has been read back and proven and flushed to the disk. Until
+// then it is removed when the run ends.
+//
+// An encryption's output is transformed back and compared with the input, read again: its input
+// is wiped afterwards, and only the bytes themselves can show a fault in the transform. A
+// decryption's output is compared with a checksum of what was written: its input goes to the
+// trash, not through the wipe.
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
-#include "crt/stream.h"
+#include "crt/held_file.h"
+#include "crt/new_file.h"
 
 class ProvenOutput {
   public:
-    ProvenOutput() = default;
-    ProvenOutput(const ProvenOutput&) = delete;
-    ProvenOutput& operator=(const ProvenOutput&) = delete;
-    ~ProvenOutput() { discard(); }
+    // Creates the file beside the input, open to its owner alone while it is written.
+    bool create(const platform::HeldFile& input);
+    platform::NewFile& file() { return file_; }
 
-    // Creates the temporary file beside input, open to its owner alone while it is written.
-    bool create(const std::string& input);
-    std::FILE* stream() const { return stream_.get(); }
-    const std::string& path() const { return path_; }
-    // Closes the stream; false when the last bytes could not be written.
-    bool close();
+    // Reads the finished encryption back: true when its header is the one written, its signature
+    // the one its body gives with the password, and its body gives back the input's bytes.
+    bool prove_encryption(const platform::HeldFile& input, const char* old_ext,
+                          const char* password);
+    // Reads the finished decryption back: true when it holds `size` bytes whose CRC-16/ARC is
+    // written_crc, the checksum of what was written.
+    bool prove_decryption(std::int64_t size, std::uint16_t written_crc);
 
-    // Reads the finished output back: true when it gives back the input's bytes exactly (and, for
-    // an encryption, holds the header and the signature it should).
-    bool prove(const std::string& input, bool encrypted_output, const char* old_ext,
-               const char* password);
+    enum class Commit { named, not_named, named_not_durable };
+    // Gives the output the input's access, flushes it to the disk, gives it its name (never
+    // replacing a file) and flushes its folder.
+    Commit commit(const platform::HeldFile& input, const std::string& name);
 
-    // Gives the output the input's permission bits, flushes it and its folder to the disk and gives
-    // it its name, never replacing a file.
-    bool commit(const std::string& name, const std::string& input);
-
-    // Removes the temporary file, if it is still there.
-    void discard();
+    // Removes the output, unless it has its name.
+    void discard() { file_.discard(); }
 
     // Why the last step failed, in plain words.
     const std::string& error() const { return error_; }
@@ -41,8 +42,6 @@ class ProvenOutput {
   private:
     bool fail(const std::string& what);
 
-    crt::Stream stream_;
-    std::string path_;
+    platform::NewFile file_;
     std::string error_;
-    bool committed_ = false;
 };

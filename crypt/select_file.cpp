@@ -1,25 +1,25 @@
-// The Select File command: one file, from the password rules to the shredding of the input.
+// The Select File command. The run takes hold of the chosen file at the analysis and works on that
+// open file to the end: every later step asks whether it is still the file that was read, so that
+// nothing but the bytes that were encrypted is ever wiped.
 //
-// The output is written under a temporary name, read back and proven against the input, flushed to
-// the disk and only then given its name; nothing is ever written over an existing file, and the
-// input is touched only after "Done.". After a decryption the encrypted input goes to the trash:
-// its 16-bit signature cannot prove a decryption right, so its only copy is not destroyed.
+// The output is written beside the input, read back and proven, flushed to the disk and only then
+// given its name; nothing is ever written over an existing file, and the input is touched only
+// after "Done.". After a decryption the encrypted input goes to the trash: its 16-bit signature
+// cannot prove a decryption right, so its only copy is not destroyed.
 
-#include <cstdio>
+#include "select_file.h"
+
+#include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "afx/winapp.h"
 #include "analysis.h"
 #include "crt/crt.h"
-#include "crt/file_ops.h"
-#include "crt/stream.h"
-#include "crt/trash.h"
 #include "format.h"
 #include "key_file.h"
-#include "kezmor_dlg.h"
 #include "long_password.h"
 #include "proven_output.h"
+#include "run_messages.h"
 #include "shred.h"
 #include "transform.h"
 #include "win32/commdlg.h"
@@ -28,21 +28,71 @@ namespace {
 
 constexpr DWORD max_file = 500;
 
-// The text with its one "%s" replaced by value, as sprintf would make it.
-std::string format_text(std::string format, const std::string& value) {
-    return format.replace(format.find("%s"), 2, value);
+// One run's view of its input and output, and the boxes it shows.
+class Run {
+  public:
+    Run(CWnd& dialog, const std::string& password, const std::function<void()>& end_dialog)
+        : dialog_(dialog), password_(password), end_dialog_(end_dialog) {}
+
+    void operator()();
+
+  private:
+    bool choose_file();
+    bool load_key_material();
+    bool analyse();
+    bool may_process();
+    bool confirm();
+    bool check_decryption_password();
+    bool write_output();
+    bool prove_output();
+    bool commit_output();
+    void finish_input();
+    void shred_input();
+
+    void warn(const std::string& text, const char* caption = "Error") {
+        dialog_.MessageBox(text.c_str(), caption, MB_ICONWARNING);
+    }
+    void tell(const std::string& text) { dialog_.MessageBox(text.c_str(), nullptr, MB_OK); }
+    [[noreturn]] void end_process() {
+        end_dialog_();
+        crt::exit(1);
+    }
+    bool output_failed(const std::string& why) {
+        output_.discard();
+        // A file that changed under the run is the reason for whatever went wrong with it.
+        warn(input_.unchanged() ? not_kept_text(output_file, why)
+                                : changed_during_run_text(input_file));
+        return false;
+    }
+
+    CWnd& dialog_;
+    const std::string& password_;
+    const std::function<void()>& end_dialog_;
+    platform::HeldFile input_;
+    ProvenOutput output_;
+    std::uint16_t written_crc_ = 0;
+};
+
+void Run::operator()() {
+    if (!choose_file() || !load_key_material() || !analyse() || !may_process() || !confirm()) {
+        return;
+    }
+    make_long_password(password_.c_str());
+
+    CWaitCursorGuard wait(*AfxGetApp());
+    if (!check_decryption_password() || !write_output() || !prove_output() || !commit_output()) {
+        return;
+    }
+    tell("Done.");
+    finish_input();
 }
 
-}  // namespace
-
-void CKezmorDlg::OnSelectFile() {
-    set_magic();
-
+bool Run::choose_file() {
     char file[max_file] = {};
     char file_title[99] = {};
     OPENFILENAMEA request{};
     request.lStructSize = 76;
-    request.hwndOwner = m_hWnd;  // owned, so that no second run can start inside this one
+    request.hwndOwner = dialog_.m_hWnd;  // owned, so that no second run can start inside this one
     request.lpstrFilter = "All_Files *.*\0";
     request.nFilterIndex = 1;
     request.lpstrFile = file;
@@ -52,21 +102,25 @@ void CKezmorDlg::OnSelectFile() {
     request.lpstrTitle = "Select File";
     request.Flags = OFN_FILEMUSTEXIST;
     request.lpstrDefExt = "TXT";
-
-    if (!validate_passwords()) {
-        return;
-    }
-    const std::string password = m_password.str();
-
     if (!GetOpenFileNameA(&request)) {
-        return;
+        return false;
     }
     input_file = file;
+    return true;
+}
 
-    char signature[5] = {};
+// The key file is read anew for every run, and a run never starts on key material that is not
+// the one the program was built for.
+bool Run::load_key_material() {
     count_hugekey();
-    load_hugekey();
+    if (const int loaded = load_hugekey(); loaded != 1) {
+        warn(key_file_failure_text(loaded));
+        return false;
+    }
+    return true;
+}
 
+bool Run::analyse() {
     uppercase_path(input_file);
 
     bool end_run = false;
@@ -75,62 +129,56 @@ void CKezmorDlg::OnSelectFile() {
     if (const int number = reserved_number(file_name); number != 0) {
         std::string text;
         reserved_message(number, text);
-        MessageBox(text.c_str(), "Not Allowed", MB_ICONWARNING);
+        warn(text, "Not Allowed");
         end_run = true;
     }
 
-    const std::int64_t analysed = analyse_input();
+    const std::int64_t analysed = analyse_input(input_);
     if (analysed < 0) {
-        // The file cannot be read: a report would show another file's size.
-        if (!end_run) {
-            MessageBox("Input file could not be opened for reading. (ref 20)", "Error",
-                       MB_ICONWARNING);
+        // Told only when the reserved name has not already ended the run.
+        if (end_run) {
+        } else if (analysed == not_a_file) {
+            warn(not_a_file_text(input_file, input_.kind()));
+        } else if (analysed == unreadable) {
+            warn(unreadable_text(input_file, errno));
+        } else {
+            // The file cannot be read: a report would show another file's size.
+            warn("Input file could not be opened for reading. (ref 20)");
         }
-        return;
+        return false;
+    }
+    // The key file under another name (a link, another mount) is still the key file.
+    if (!end_run && is_key_file(input_)) {
+        std::string text;
+        reserved_message(12, text);
+        warn(text, "Not Allowed");
+        end_run = true;
     }
 
     if (file_size == 0) {
         std::string text = "\nYou selected a 0-byte file.\n";
         text += "There is nothing to process.";
-        MessageBox(text.c_str(), "0-byte file selected", MB_ICONWARNING);
+        warn(text, "0-byte file selected");
         end_run = true;
     }
-    if (end_run) {
-        return;
-    }
+    return !end_run;
+}
 
-    // A link is not what it names: the wipe would reach a file that was never chosen.
-    if (platform::is_link(input_file.c_str())) {
-        const std::string text =
-            format_text("%s is a link to another file.\n\n", input_file) +
-            "Kezmor works on files themselves: choose the file that the link points to.";
-        MessageBox(text.c_str(), "Error", MB_ICONWARNING);
-        return;
+bool Run::may_process() {
+    // The wipe would reach every other name of the content, which was never chosen.
+    if (eflag == 0 && input_.identity().links > 1) {
+        warn(hard_links_text(input_file, input_.identity().links));
+        return false;
     }
-
     // Nothing is ever written over a file: not the input itself, nor any file of the output's name.
-    if (const int name_state = check_output_name(); name_state != 1) {
-        std::string text;
-        if (name_state == -1) {
-            text = format_text("The output file would be %s, which is the chosen file itself.\n\n",
-                               output_file) +
-                   "Rename the file and try again. Nothing has been written.";
-        } else if (name_state == -2) {
-            text = format_text("The output file %s already exists.\n\n", output_file) +
-                   "Kezmor never writes over a file: move or rename it, then try again. Nothing "
-                   "has been written.";
-        } else {
-            text = format_text(
-                       "The output file would be %s, which is no file name in the chosen file's "
-                       "folder:\n",
-                       output_file) +
-                   "the extension stored in the encrypted file cannot be part of a name. Nothing "
-                   "has been written.";
-        }
-        MessageBox(text.c_str(), "Error", MB_ICONWARNING);
-        return;
+    if (const int name_state = check_output_name(input_); name_state != 1) {
+        warn(output_name_text(name_state, output_file));
+        return false;
     }
+    return true;
+}
 
+bool Run::confirm() {
     std::string report = format_text("File Name: %s\n", file_name);
     report += format_text("File Location: %s\n", input_file);
     report += std::to_string(file_size).insert(0, "File Size: ") + " bytes\n";
@@ -139,116 +187,133 @@ void CKezmorDlg::OnSelectFile() {
     report += format_text("Output file will be %s", output_file);
     report += eflag == 0 ? "\n\nDo you want to encrypt the file?\n"
                          : "\n\nDo you want to decrypt the file?\n";
-    if (MessageBox(report.c_str(), "Action", MB_ICONINFORMATION | MB_YESNO) != IDYES) {
-        return;
-    }
+    return dialog_.MessageBox(report.c_str(), "Action", MB_ICONINFORMATION | MB_YESNO) == IDYES;
+}
 
-    make_long_password(password.c_str());
-
-    CWaitCursorGuard wait(*AfxGetApp());
-
-    crt::Stream input(crt::fopen(input_file.c_str(), "rb"));
-    if (!input) {
-        MessageBox("Input file could not be opened for reading. (ref 20)", "Error", MB_ICONWARNING);
-        return;
-    }
-
-    ProvenOutput output;
-    const auto output_failed = [&](const std::string& why) {
-        output.discard();
-        const std::string text =
-            format_text("The output file %s could not be written:\n", output_file) + why +
-            ".\n\nNothing was kept of it, and the chosen file has not been touched.";
-        MessageBox(text.c_str(), "Error", MB_ICONWARNING);
-    };
-
+bool Run::check_decryption_password() {
     if (eflag == 0) {
-        if (!output.create(input_file)) {
-            MessageBox("Output file could not be opened fro writing. (ref 21)", "Error",
-                       MB_ICONWARNING);
-            return;
+        return true;
+    }
+    const int checked = check_password(input_, password_.c_str());
+    if (checked == -1) {
+        warn(unreadable_text(input_file, errno));
+        return false;
+    }
+    if (checked == 0 && !input_.unchanged()) {
+        warn(changed_during_run_text(input_file));
+        return false;
+    }
+    if (checked == 0) {
+        tell("You entered an invalid password.");
+        end_process();
+    }
+    return true;
+}
+
+bool Run::write_output() {
+    if (!output_.create(input_)) {
+        if (eflag == 0) {
+            warn("Output file could not be opened fro writing. (ref 21)");
+        } else {
+            tell("output file could not be opened for writing. (ref 22)");
         }
-        if (write_id_header(output.stream(), old_ext) != 1) {
-            output_failed("the header could not be written");
-            return;
-        }
-    } else {
-        if (check_password(input_file.c_str(), password.c_str()) == 0) {
-            MessageBox("You entered an invalid password.", nullptr, MB_OK);
-            input.close();
-            OnOK();
-            crt::exit(1);
-        }
-        if (!output.create(input_file)) {
-            MessageBox("output file could not be opened for writing. (ref 22)", nullptr, MB_OK);
-            return;
-        }
+        return false;
+    }
+    if (eflag == 0 && write_id_header(output_.file(), old_ext) != 1) {
+        return output_failed(std::string("the header could not be written (") +
+                             std::strerror(errno) + ")");
     }
 
-    input.close();
-    input = crt::Stream(crt::fopen(input_file.c_str(), "rb"));
-    if (!input) {
-        output.discard();
-        MessageBox(
-            format_text("Input file %s could not be opened for reading.", input_file).c_str(),
-            nullptr, MB_OK);
-        return;
+    const platform::File reading = input_.reopen(false);
+    if (!reading) {
+        output_.discard();
+        tell(format_text("Input file %s could not be opened for reading.", input_file));
+        return false;
     }
-    if (eflag == 1) {
-        char header[header_size];
-        if (std::fread(header, 1, sizeof header, input.get()) != sizeof header) {
-            output_failed("the encrypted file ended inside its header");
-            return;
-        }
-    }
-
+    // A decryption skips the header.
+    const std::int64_t body_start = eflag == 1 ? header_size : 0;
     key_index = 0;
-    const std::int64_t copied = transform_body(input.get(), output.stream());
-    if (copied < 0) {
-        output_failed(std::string("not every byte could be copied (") + std::strerror(errno) + ")");
-        return;
-    }
-    input.close();
-    if (!output.close()) {
-        output_failed(output.error());
-        return;
+    errno = 0;
+    if (transform_body(reading, body_start, input_.size(), output_.file(), written_crc_) !=
+        input_.size() - body_start) {
+        return output_failed(errno == 0 ? std::string("the input ended early")
+                                        : std::string("not every byte could be copied (") +
+                                              std::strerror(errno) + ")");
     }
 
     if (eflag == 0) {
-        if (compute_signature(output.path().c_str(), password.c_str(), signature) != 0 ||
-            signature[0] == '\0') {
-            output_failed("its signature could not be computed");
-            return;
-        }
-        place_signature(output.path().c_str(), signature);
+        char signature[5];
+        signature_text(written_crc_, password_.c_str(), signature);
+        place_signature(output_.file(), signature);
     }
+    return true;
+}
 
-    if (!output.prove(input_file, eflag == 0, old_ext, password.c_str())) {
-        output_failed(output.error());
+bool Run::prove_output() {
+    const bool proven = eflag == 0
+                            ? output_.prove_encryption(input_, old_ext, password_.c_str())
+                            : output_.prove_decryption(input_.size() - header_size, written_crc_);
+    if (!proven) {
+        return output_failed(output_.error());
+    }
+    if (!input_.unchanged()) {
+        output_.discard();
+        warn(changed_during_run_text(input_file));
+        return false;
+    }
+    return true;
+}
+
+bool Run::commit_output() {
+    switch (output_.commit(input_, output_entry_name())) {
+        case ProvenOutput::Commit::named:
+            return true;
+        case ProvenOutput::Commit::not_named:
+            return output_failed(output_.error());
+        case ProvenOutput::Commit::named_not_durable:
+            warn(not_durable_text(output_file, output_.error()));
+            return false;
+    }
+    return false;
+}
+
+void Run::finish_input() {
+    // However long "Done." waited, only the file that was read is wiped or moved.
+    if (!input_.still_named()) {
+        warn(changed_after_run_text(input_file, output_file, eflag == 0));
         return;
     }
-    if (!output.commit(output_file, input_file)) {
-        output_failed(output.error());
+    if (eflag == 0) {
+        shred_input();
         return;
     }
+    if (input_.move_to_trash() != 0) {
+        tell(trash_failed_text(input_file, errno));
+    }
+}
 
-    MessageBox("Done.", nullptr, MB_OK);
+void Run::shred_input() {
+    const int shredded = shred_file(input_);
+    if (shredded == -1) {
+        tell("Input file could not be opened for shred operation.");
+        end_process();
+    }
+    if (shredded == -2 || shredded == -3) {
+        tell(wipe_broken_text(output_file, errno, shredded == -2));
+        end_process();
+    }
+    const int removed = input_.remove_name();
+    if (removed == -2) {
+        tell(name_moved_text(input_file));
+    } else if (removed != 0) {
+        tell("Input file could not be deleted.");
+    }
+}
 
-    if (eflag == 1) {
-        if (platform::move_to_trash(input_file.c_str()) != 0) {
-            const std::string text =
-                format_text("The encrypted file %s could not be moved to the trash (", input_file) +
-                std::strerror(errno) + "), so it stays where it is.";
-            MessageBox(text.c_str(), nullptr, MB_OK);
-        }
-        return;
-    }
-    if (shred_file(input_file.c_str()) == -1) {
-        MessageBox("Input file could not be opened for shred operation.", nullptr, MB_OK);
-        OnOK();
-        crt::exit(1);
-    }
-    if (crt::remove(input_file.c_str()) == -1) {
-        MessageBox("Input file could not be deleted.", nullptr, MB_OK);
-    }
+}  // namespace
+
+void select_file(CWnd& dialog, const std::string& password,
+                 const std::function<void()>& end_dialog) {
+    Run run(dialog, password, end_dialog);
+    run();
 }

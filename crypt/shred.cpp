@@ -1,46 +1,34 @@
 #include "shred.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
-#include "crt/crt.h"
-#include "crt/file_ops.h"
+#include "crt/file_calls.h"
 #include "crt/read_blocks.h"
-#include "crt/stream.h"
 
 namespace {
 constexpr std::size_t block_size = crt::stream_block_size;
 constexpr std::int64_t writeback_every = 8 << 20;
 }  // namespace
 
-int shred_file(const char* path) {
-    std::int64_t count = 0;
-    {
-        crt::Stream counted(crt::fopen(path, "rb"));
-        if (!counted) {
-            return -1;
-        }
-        count = crt::count_bytes(counted.get());
-    }
-    crt::Stream file(crt::fopen(path, "rb+"));
+int shred_file(const platform::HeldFile& input) {
+    platform::File file = input.reopen(true);
     if (!file) {
         return -1;
     }
-    const auto zeros = std::make_unique<char[]>(block_size);  // value-initialised: all zero
-    for (std::int64_t left = count; left > 0;) {
-        const std::size_t run = left < static_cast<std::int64_t>(block_size)
-                                    ? static_cast<std::size_t>(left)
-                                    : block_size;
-        if (std::fwrite(zeros.get(), 1, run, file.get()) != run) {
-            return -1;
+    const std::int64_t count = input.size();
+    const auto zeros = std::make_unique<std::uint8_t[]>(block_size);  // value-initialised: zero
+    for (std::int64_t at = 0; at < count;) {
+        const std::size_t run = static_cast<std::size_t>(
+            std::min<std::int64_t>(count - at, static_cast<std::int64_t>(block_size)));
+        if (file.write_at(at, zeros.get(), run) != 0) {
+            return at == 0 ? -3 : -2;
         }
-        left -= static_cast<std::int64_t>(run);
-        if ((count - left) % writeback_every == 0) {
-            platform::start_writeback(file.get());
+        at += static_cast<std::int64_t>(run);
+        if (at % writeback_every == 0) {
+            platform::file_calls().start_writeback(file.fd());
         }
     }
-    if (platform::commit_file(file.get()) != 0 || file.close() != 0) {
-        return -1;
-    }
-    return 1;
+    return file.sync() == 0 && file.close() == 0 ? 1 : -2;
 }

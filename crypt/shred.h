@@ -1,8 +1,10 @@
 #pragma once
-// Destroys a processed input's content: the file is overwritten in place with as many zero bytes
-// as it holds (opened for update, never truncated, so no old block is left free with the data in
-// it), and the zeros are flushed to the disk before the caller removes the file.
+// The wipe of a plain input after its encryption: overwritten in place with as many zero bytes as
+// it holds, through the file the run held, and flushed to the disk before its name is removed.
 
-// 1 when the file has been overwritten, -1 when it could not be opened or the zeros could not be
-// written and flushed.
-int shred_file(const char* path);
+#include "crt/held_file.h"
+
+// 1 when every byte is zero on the disk; -1 (errno set, the file untouched) when the file cannot
+// be opened for writing; -2 (errno set) when the wipe failed after it began, so that part or all
+// of the file may be zeros; -3 (errno set, the file untouched) when its first write failed.
+int shred_file(const platform::HeldFile& input);

@@ -1,6 +1,8 @@
 #include "transform.h"
 
-#include "crt/file_ops.h"
+#include <algorithm>
+
+#include "crc.h"
 #include "crt/read_blocks.h"
 #include "long_password.h"
 
@@ -10,7 +12,6 @@ namespace {
 
 constexpr std::size_t block_size = crt::stream_block_size;
 constexpr std::size_t key_length = 1000;
-constexpr std::int64_t writeback_every = 8 << 20;
 
 void xor_run(std::uint8_t* __restrict data, const std::uint8_t* __restrict key,
              std::size_t length) {
@@ -40,23 +41,29 @@ void KeyStream::apply(std::uint8_t* data, std::size_t length) const {
     }
 }
 
-std::int64_t transform_body(std::FILE* input, std::FILE* output) {
+std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
+                            platform::NewFile& output, std::uint16_t& written_crc) {
     const KeyStream key(block_size);
-    auto buffer = std::make_unique<std::uint8_t[]>(block_size);
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
     std::int64_t total = 0;
-    for (;;) {
-        const std::size_t got = std::fread(buffer.get(), 1, block_size, input);
-        key.apply(buffer.get(), got);
-        if (got > 0 && std::fwrite(buffer.get(), 1, got, output) != got) {
+    written_crc = 0;
+    while (from + total < to) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(to - from - total, static_cast<std::int64_t>(block_size)));
+        const std::int64_t got = input.read_at(from + total, buffer.get(), want);
+        if (got < 0) {
             return -1;
         }
-        total += static_cast<std::int64_t>(got);
-        // The disk starts on the output while the rest is read: its commit then waits less.
-        if (total % writeback_every == 0) {
-            platform::start_writeback(output);
+        const auto n = static_cast<std::size_t>(got);
+        key.apply(buffer.get(), n);
+        written_crc = keys::crc16_update(written_crc, buffer.get(), n);
+        if (n > 0 && output.append(buffer.get(), n) != 0) {
+            return -1;
         }
-        if (got < block_size) {
-            return std::ferror(input) ? -1 : total;
+        total += got;
+        if (n < want) {
+            break;
         }
     }
+    return total;
 }

@@ -1,5 +1,5 @@
-// key_checksums KEYFILE HEADER: writes the header that gives the program the checksums of the key
-// file it is built to accept.
+// key_checksums KEYFILE HEADER: writes the header that gives the program the size and the checksums
+// of the key file it is built to accept.
 
 #include <cstdio>
 #include <fstream>
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "key_checksums: cannot read %s to its end\n", argv[1]);
+        return 1;
+    }
     const std::uint16_t crc16 = keys::crc16_update(0, bytes.data(), bytes.size());
     const std::uint32_t crc32 =
         keys::crc32_final(keys::crc32_update(keys::crc32_initial, bytes.data(), bytes.size()));
@@ -30,9 +34,11 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out,
                  "#pragma once\n// Made by the build from the installed key file.\n"
+                 "#include <cstddef>\n"
                  "#include <cstdint>\n"
+                 "inline constexpr std::size_t KEY_FILE_SIZE = %zu;\n"
                  "inline constexpr std::uint16_t KEY_FILE_CRC16 = 0x%04X;\n"
                  "inline constexpr std::uint32_t KEY_FILE_CRC32 = 0x%08XU;\n",
-                 crc16, crc32);
+                 bytes.size(), crc16, crc32);
     return std::fclose(out) == 0 ? 0 : 1;
 }

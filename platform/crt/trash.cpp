@@ -181,6 +181,11 @@ int move_to_trash(const char* path) {
         errno = ENOENT;
         return -1;
     }
+    return move_host_file_to_trash(found.host);
+}
+
+int move_host_file_to_trash(const std::string& host) {
+    const winpath::Resolution found{winpath::Lookup::found, host};
     struct stat info {};
     if (lstat(found.host.c_str(), &info) != 0) {
         return -1;

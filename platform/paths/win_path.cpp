@@ -91,7 +91,8 @@ std::optional<WinPath> normalise(std::string_view path) {
             if (segment.empty()) {
                 return std::nullopt;
             }
-        } else if (segment.size() >= 2 && segment.back() == '.' && segment[segment.size() - 2] != '.') {
+        } else if (segment.size() >= 2 && segment.back() == '.' &&
+                   segment[segment.size() - 2] != '.') {
             segment.pop_back();
         }
         for (char c : segment) {
@@ -116,6 +117,21 @@ std::string to_string(const WinPath& path) {
         text += component;
     }
     return text;
+}
+
+bool in_same_folder(std::string_view a, std::string_view b) {
+    const auto first = normalise(a);
+    const auto second = normalise(b);
+    if (!first || !second || first->drive != second->drive ||
+        first->components.size() != second->components.size()) {
+        return false;
+    }
+    for (size_t i = 0; i + 1 < first->components.size(); ++i) {
+        if (!equal_fold(first->components[i], second->components[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace winpath

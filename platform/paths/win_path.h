@@ -27,6 +27,9 @@ std::string to_string(const WinPath& path);
 // ASCII letters only fold: the file system compares names that way.
 bool equal_fold(std::string_view a, std::string_view b);
 
+// True when both paths can be normalised and name entries of one folder.
+bool in_same_folder(std::string_view a, std::string_view b);
+
 bool is_forbidden_name_char(unsigned char c);
 bool is_device_name(std::string_view component);
 

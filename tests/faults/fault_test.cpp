@@ -83,7 +83,12 @@ TEST_F(ShredFaultDeathTest, AnOverwriteThatFailsIsReportedAndTheFileStays) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1 << 20, 1 << 20};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(shred_file("C:\\DATA.BIN") == -1 ? 0 : 1);
+        platform::HeldFile held;
+        if (held.hold("C:\\DATA.BIN") != platform::HeldFile::Hold::held) {
+            _exit(2);
+        }
+        // The wipe began and broke off at the limit.
+        _exit(shred_file(held) == -2 ? 0 : 1);
     };
     EXPECT_EXIT(shred_under_limit(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(std::filesystem::file_size(host("DATA.BIN")), 3u << 20);
@@ -230,7 +235,7 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     const std::string command =
         // The leak scan of a sanitizer build does not work under a tracer.
         "ASAN_OPTIONS=detect_leaks=0 KEZMOR_DRIVE_C=" + drive.path().string() +
-        " strace -f -qq -e trace=openat,write,fsync,fdatasync,close,renameat2,rename,unlink -o " +
+        " strace -f -qq -e trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,renameat2,rename,linkat,unlink -o " +
         trace + " " + bin_dir() + "/kezmor-scripted " + script.string() + " >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
     ASSERT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(sample(2 << 20), "secret1", "bin"));
@@ -240,42 +245,56 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    const std::regex open_line(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
-    const std::regex fd_call(R"re((write|fsync|close)\((\d+)[,)])re");
-    std::map<int, std::pair<std::string, std::string>> open_fds;  // fd -> path, flags
+    const std::regex open_line(R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
+    const std::regex fd_call(R"re((pwrite64|pread64|write|fsync|close)\((\d+)[,)])re");
+    // What each open descriptor is: the output (unnamed or temporary), a folder, or the input
+    // opened for writing.
+    enum class Kind { output, folder, input_for_writing, other };
+    std::map<int, Kind> open_fds;
     long last_temp_write = -1, read_back = -1, temp_fsync = -1, rename = -1, folder_fsync = -1,
          input_write = -1;
     for (long i = 0; i < static_cast<long>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
         std::smatch m;
         if (std::regex_search(line, m, open_line)) {
-            open_fds[std::stoi(m[3])] = {m[1], m[2]};
-            if (m[1].str().find("~kezmor-") != std::string::npos && m[2] == "O_RDONLY" &&
-                last_temp_write >= 0 && read_back < 0) {
-                read_back = i;
+            const std::string path = m[1];
+            const std::string flags = m[2];
+            Kind kind = Kind::other;
+            if (flags.find("O_TMPFILE") != std::string::npos ||
+                path.find("~kezmor-") != std::string::npos) {
+                kind = Kind::output;
+            } else if (flags.find("O_DIRECTORY") != std::string::npos) {
+                kind = Kind::folder;
+            } else if (flags.find("O_WRONLY") != std::string::npos ||
+                       flags.find("O_RDWR") != std::string::npos) {
+                kind = Kind::input_for_writing;
             }
-        } else if (line.find("renameat2(") != std::string::npos &&
-                   line.find("~kezmor-") != std::string::npos) {
+            open_fds[std::stoi(m[3])] = kind;
+        } else if ((line.find("renameat2(") != std::string::npos &&
+                    line.find("~kezmor-") != std::string::npos && line.find(".tmp") != std::string::npos) ||
+                   (line.find("linkat(") != std::string::npos &&
+                    line.find("DATA.BI!") != std::string::npos)) {
             rename = i;
         } else if (std::regex_search(line, m, fd_call)) {
             const auto it = open_fds.find(std::stoi(m[2]));
             if (it == open_fds.end()) {
                 continue;
             }
-            const std::string& path = it->second.first;
-            const std::string& flags = it->second.second;
-            if (m[1] == "close") {
+            const std::string call = m[1];
+            const bool writes = call == "write" || call == "pwrite64";
+            if (call == "close") {
                 open_fds.erase(it);
-            } else if (m[1] == "write" && path.find("~kezmor-") != std::string::npos) {
+            } else if (writes && it->second == Kind::output) {
                 last_temp_write = i;
                 read_back = -1;
-            } else if (m[1] == "fsync" && path.find("~kezmor-") != std::string::npos) {
+            } else if (call == "pread64" && it->second == Kind::output && last_temp_write >= 0 &&
+                       read_back < 0) {
+                read_back = i;
+            } else if (call == "fsync" && it->second == Kind::output) {
                 temp_fsync = i;
-            } else if (m[1] == "fsync" && flags.find("O_DIRECTORY") != std::string::npos &&
-                       rename >= 0) {
+            } else if (call == "fsync" && it->second == Kind::folder && rename >= 0) {
                 folder_fsync = folder_fsync < 0 ? i : folder_fsync;
-            } else if (m[1] == "write" && path.find("DATA.BIN") != std::string::npos &&
-                       flags.find("O_RDWR") != std::string::npos && input_write < 0) {
+            } else if (writes && it->second == Kind::input_for_writing && input_write < 0) {
                 input_write = i;
             }
         }
@@ -308,7 +327,7 @@ TEST_F(HostileNames, NoneReachesAFileOtherThanTheInputAndItsOutput) {
         std::string chosen;
         const char* message;  // a piece of the box that refuses it, or null for no box
     } cases[] = {
-        {"C:\\DOCS\\LINK.TXT", "is a link to another file"},
+        {"C:\\DOCS\\LINK.TXT", "C:\\DOCS\\LINK.TXT is a symbolic link, not an ordinary file"},
         {"C:\\DOCS\\A.TXT", "C:\\DOCS\\A.TX! already exists"},
         {"C:\\DOCS\\B.TXT", "C:\\DOCS\\B.TX! already exists"},
         {"C:\\DOCS\\C.TXT.", "which is the chosen file itself"},

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "analysis.h"
-#include "crt/crt.h"
-#include "crt/stream.h"
+#include "crt/new_file.h"
 #include "format.h"
 #include "fuzz_drive.h"
 #include "long_password.h"
@@ -32,29 +31,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_magic();
     input_file = "C:\\DOCS\\" + name;
     uppercase_path(input_file);
-    if (analyse_input() != static_cast<std::int64_t>(size) ||
+    platform::HeldFile input;
+    if (analyse_input(input) != static_cast<std::int64_t>(size) ||
         file_size != static_cast<std::int64_t>(size)) {
         __builtin_trap();
     }
     // A derived name that may be created names an entry of the input's folder, C:\DOCS.
-    if (check_output_name() == 1) {
+    if (check_output_name(input) == 1) {
         const auto named = winpath::normalise(output_file);
-        if (!named || named->components.size() != 2 || !winpath::equal_fold(named->components[0], "DOCS")) {
+        if (!named || named->components.size() != 2 ||
+            !winpath::equal_fold(named->components[0], "DOCS")) {
             __builtin_trap();
         }
     }
     if (eflag == 1) {
         make_long_password("fuzzing password");
-        if (check_password(input_file.c_str(), "fuzzing password") == 1 || size >= 20) {
-            crt::Stream in(crt::fopen(input_file.c_str(), "rb"));
-            crt::Stream out(crt::fopen("C:\\DOCS\\PLAIN.OUT", "wb"));
-            char header[header_size];
-            if (in && out && std::fread(header, 1, sizeof header, in.get()) == sizeof header) {
-                key_index = 0;
-                if (transform_body(in.get(), out.get()) !=
-                    static_cast<std::int64_t>(size) - header_size) {
-                    __builtin_trap();
-                }
+        const int checked = check_password(input, "fuzzing password");
+        if (checked == -1) {
+            __builtin_trap();  // the file is there and readable
+        }
+        if (checked == 1 || size >= 20) {
+            platform::NewFile out;
+            if (out.create_beside(input) != 0) {
+                __builtin_trap();
+            }
+            key_index = 0;
+            std::uint16_t written_crc = 0;
+            const std::int64_t body = static_cast<std::int64_t>(size) - header_size;
+            if (transform_body(input.file(), header_size, input.size(), out, written_crc) !=
+                    (body > 0 ? body : 0) ||
+                out.size() != (body > 0 ? body : 0)) {
+                __builtin_trap();
             }
         }
     }

@@ -1,9 +1,18 @@
 // Start-up, the Help menu, the About box, painting and every way of ending.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "expect_box.h"
 #include "json_text.h"
+#include "paced_run.h"
 #include "program_fixture.h"
 
 namespace {
@@ -104,6 +113,173 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{
             "key esc\n",
             R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}));
+
+// What can become of a key file: made by a row at the key file's host path, with a folder outside
+// drive C: for what a link leads to.
+struct KeyFileChange {
+    const char* name;
+    void (*make)(const std::filesystem::path& key, const std::filesystem::path& outside,
+                 const std::string& genuine);
+    bool needs_proc_mem = false;
+};
+
+void write_key(const std::filesystem::path& key, const std::string& content) {
+    std::ofstream(key, std::ios::binary | std::ios::trunc) << content;
+}
+
+void PrintTo(const KeyFileChange& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// Reading /proc/self/mem from its start reads unmapped memory: a real read error (EIO) of a file
+// that is regular by its status.
+bool proc_mem_fails_with_eio() {
+    const int fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char byte = 0;
+    const bool eio = ::read(fd, &byte, 1) < 0 && errno == EIO;
+    ::close(fd);
+    return eio;
+}
+
+const KeyFileChange key_file_changes[] = {
+    {"OtherBytesOfTheSameSize",
+     [](const auto& key, const auto&, const std::string& genuine) {
+         std::string bytes = genuine;
+         bytes[999] = static_cast<char>(bytes[999] ^ 0x01);
+         write_key(key, bytes);
+     }},
+    {"CutShort", [](const auto& key, const auto&,
+                    const std::string& genuine) { write_key(key, genuine.substr(0, 600)); }},
+    {"Emptied", [](const auto& key, const auto&, const std::string&) { write_key(key, ""); }},
+    {"GrownByOneByte", [](const auto& key, const auto&,
+                          const std::string& genuine) { write_key(key, genuine + "\n"); }},
+    {"ReplacedByAFifo",
+     [](const auto& key, const auto&, const std::string&) {
+         std::filesystem::remove(key);
+         ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+     }},
+    {"ReplacedByAFolder",
+     [](const auto& key, const auto&, const std::string&) {
+         std::filesystem::remove(key);
+         std::filesystem::create_directory(key);
+     }},
+    {"ReplacedByALinkToAnEndlessDevice",
+     [](const auto& key, const auto&, const std::string&) {
+         std::filesystem::remove(key);
+         std::filesystem::create_symlink("/dev/zero", key);
+     }},
+    {"AReadError",
+     [](const auto& key, const auto&, const std::string&) {
+         std::filesystem::remove(key);
+         std::filesystem::create_symlink("/proc/self/mem", key);
+     },
+     true},
+};
+
+const std::string corrupt_box =
+    box_line("Data file is Corrupt", 0x30,
+             "KEZMOR.DTA file is corrupt.\n\nYou need a valid copy of the KEZMOR data file\n"
+             "to use the KEZMOR program.\nThe program will terminate when you click OK\n",
+             1);
+
+class KeyFileAtStartup : public ProgramTest, public testing::WithParamInterface<KeyFileChange> {
+  protected:
+    void SetUp() override {
+        if (GetParam().needs_proc_mem && !proc_mem_fails_with_eio()) {
+            GTEST_SKIP() << "reading /proc/self/mem from its start does not fail with EIO here";
+        }
+    }
+    std::map<std::string, std::string> env() const {
+        return {{"KEZMOR_DRIVE_C", drive.path().string()},
+                {"HOME", home.path().string()},
+                {"XDG_DATA_HOME", (home.path() / "data").string()}};
+    }
+    void change_key_file() const {
+        GetParam().make(host("KEZMOR\\KEZMOR.DTA"), outside.path(), installed_key_file());
+    }
+    TempFolder outside;
+};
+
+// The integrity test refuses it before the disclaimer, and never waits on a pipe or reads a device
+// without end: the program is ended by the system if it outlives its time limit.
+TEST_P(KeyFileAtStartup, RefusedByTheIntegrityTest) {
+    change_key_file();
+    ASSERT_FALSE(HasFatalFailure());
+    PacedRun paced("", env());
+    paced.feed("answer ok\n");
+    const ProgramRun run = paced.finish();
+    EXPECT_EQ(run.signal, 0) << run.all();
+    EXPECT_EQ(run.status, 1) << run.all();
+    EXPECT_THAT(run.events("box"), ElementsAre(corrupt_box));
+    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+}
+
+// Changed after the integrity test passed and before the hugekey is loaded: the same refusal,
+// after the disclaimer, and the dialog never becomes usable.
+TEST_P(KeyFileAtStartup, ChangedAfterTheIntegrityTestIsRefusedAtTheLoad) {
+    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"), env());
+    // The integrity test has read the key file; the program now waits for the disclaimer's answer.
+    ASSERT_TRUE(paced.wait_for_closes(1)) << paced.finish().all();
+    change_key_file();
+    ASSERT_FALSE(HasFatalFailure());
+    paced.feed("answer yes\nanswer ok\n");
+    const ProgramRun run = paced.finish();
+    EXPECT_EQ(run.signal, 0) << run.all();
+    EXPECT_EQ(run.status, 1) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 2u) << run.all();
+    EXPECT_EQ(json_text(boxes[0], "caption"), "KEZMOR Disclaimer");
+    EXPECT_EQ(boxes[1], corrupt_box);
+    EXPECT_TRUE(run.events("focus").empty()) << run.all();
+    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeyFileAtStartup, testing::ValuesIn(key_file_changes),
+                         [](const testing::TestParamInfo<KeyFileChange>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(Startup, AKeyFileRemovedAfterTheIntegrityTestIsNotFound) {
+    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"),
+                   {{"KEZMOR_DRIVE_C", drive.path().string()}, {"HOME", home.path().string()}});
+    ASSERT_TRUE(paced.wait_for_closes(1)) << paced.finish().all();
+    std::filesystem::remove(host("KEZMOR\\KEZMOR.DTA"));
+    paced.feed("answer yes\nanswer ok\n");
+    const ProgramRun run = paced.finish();
+    EXPECT_EQ(run.status, 1) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 2u) << run.all();
+    EXPECT_EQ(boxes[1], box_line("Error", 0, "KEZMOR.DTA file not found.", 1, "none"));
+    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+}
+
+TEST_F(Startup, AKeyFileUnchangedAfterTheIntegrityTestOpensTheDialog) {
+    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"),
+                   {{"KEZMOR_DRIVE_C", drive.path().string()}, {"HOME", home.path().string()}});
+    ASSERT_TRUE(paced.wait_for_closes(1)) << paced.finish().all();
+    paced.feed("answer yes\n");
+    // The load has read it too.
+    ASSERT_TRUE(paced.wait_for_closes(2)) << paced.finish().all();
+    paced.feed("key enter\n");
+    const ProgramRun run = paced.finish();
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.events("box").size(), 1u) << run.all();
+    EXPECT_THAT(run.transcript, testing::Contains(R"({"event":"focus","id":1000})"));
+}
+
+TEST_F(Startup, AKeyFileThatIsALinkToAValidCopyIsAccepted) {
+    TempFolder outside;
+    const auto copy = outside.write("KEZMOR.DTA", installed_key_file());
+    std::filesystem::remove(host("KEZMOR\\KEZMOR.DTA"));
+    std::filesystem::create_symlink(copy, host("KEZMOR\\KEZMOR.DTA"));
+    const auto run = this->run("answer yes\nkey enter\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.events("box").size(), 1u) << run.all();
+    EXPECT_THAT(run.transcript, testing::Contains(R"({"event":"focus","id":1000})"));
+}
 
 using HelpMenu = ProgramTest;
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "crt/crt.h"
 #include "crt/trash.h"
 #include "drive_c.h"
+#include "failing_calls.h"
 #include "format.h"
 #include "shred.h"
 
@@ -26,12 +28,15 @@ class Analysis : public DriveCTest {
     std::int64_t choose(const std::string& path) {
         input_file = path;
         uppercase_path(input_file);
-        return analyse_input();
+        held = platform::HeldFile();
+        return analyse_input(held);
     }
     // An encrypted file's bytes with the given header extension (three bytes and a terminator).
     static std::string encrypted(const char* ext, const std::string& body = "body bytes") {
         return std::string("~TARV\x1A", 6) + std::string(ext, 3) + std::string(11, '\0') + body;
     }
+    platform::HeldFile held;
+
     void put(const std::string& windows_relative, const std::string& bytes) {
         std::filesystem::create_directories(
             std::filesystem::path(host(windows_relative)).parent_path());
@@ -70,7 +75,7 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         EXPECT_EQ(eflag, 0);
         EXPECT_EQ(output_file, c.encrypted);
         EXPECT_EQ(std::string(old_ext, 3), std::string(c.header, 3));
-        EXPECT_EQ(check_output_name(), 1);
+        EXPECT_EQ(check_output_name(held), 1);
 
         // The copy on disk, chosen in turn.
         const std::string chosen = c.chosen;
@@ -82,7 +87,7 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         ASSERT_EQ(choose(c.encrypted), 30);
         EXPECT_EQ(eflag, 1);
         EXPECT_EQ(output_file, c.decrypted);
-        EXPECT_EQ(check_output_name(), 1);
+        EXPECT_EQ(check_output_name(held), 1);
         std::FILE* created = crt::fopen(output_file.c_str(), "wb");
         ASSERT_NE(created, nullptr);
         std::fclose(created);
@@ -198,21 +203,21 @@ TEST_F(Analysis, OutputsThatWouldMeetAnExistingFileAreRecognised) {
     for (const auto& c : cases) {
         put(c.file, c.content);
         choose(c.chosen);
-        EXPECT_EQ(check_output_name(), c.expected) << c.chosen << " -> " << output_file;
+        EXPECT_EQ(check_output_name(held), c.expected) << c.chosen << " -> " << output_file;
     }
     // Another file under the output's name, in another letter case; a folder; a dangling link.
     put("DOCS/REPORT.DOC", "plain data here");
     put("DOCS/report.do!", "something else");
     choose("C:\\DOCS\\REPORT.DOC");
-    EXPECT_EQ(check_output_name(), -2);
+    EXPECT_EQ(check_output_name(held), -2);
     put("WEB/INDEX.HTM", "plain data here");
     std::filesystem::create_directories(host("WEB\\index.ht!"));
     choose("C:\\WEB\\INDEX.HTM");
-    EXPECT_EQ(check_output_name(), -2);
+    EXPECT_EQ(check_output_name(held), -2);
     put("LINK/A.TXT", "plain data here");
     std::filesystem::create_symlink("/nonexistent/target", host("LINK\\A.TX!"));
     choose("C:\\LINK\\A.TXT");
-    EXPECT_EQ(check_output_name(), -2);
+    EXPECT_EQ(check_output_name(held), -2);
 }
 
 TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
@@ -220,9 +225,16 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
     ASSERT_EQ(choose("C:\\DOCS\\REAL.TXT"), 12);
     put("TWIN/a.txt", "one");
     put("TWIN/A.TXT", "two");
-    for (const char* path : {"C:\\DOCS\\GONE.TXT", "C:\\NOWHERE\\REAL.TXT", "D:\\DOCS\\REAL.TXT",
-                             "C:\\TWIN\\A.TXT", "C:\\DOCS\\REAL.TXT\\X", "C:\\DOCS"}) {
-        EXPECT_EQ(choose(path), -3) << path;
+    const struct {
+        const char* path;
+        std::int64_t expected;
+    } cases[] = {
+        {"C:\\DOCS\\GONE.TXT", cannot_open},   {"C:\\NOWHERE\\REAL.TXT", cannot_open},
+        {"D:\\DOCS\\REAL.TXT", cannot_open},   {"C:\\TWIN\\A.TXT", cannot_open},
+        {"C:\\DOCS\\REAL.TXT\\X", cannot_open}, {"C:\\DOCS", not_a_file},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(choose(c.path), c.expected) << c.path;
         EXPECT_EQ(file_size, 12) << "the former count stays";
         EXPECT_EQ(eflag, 0);
     }
@@ -230,21 +242,61 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
 
 class Shredding : public DriveCTest {};
 
-TEST_F(Shredding, OverwritesInPlaceWithAsManyZeros) {
+TEST_F(Shredding, OverwritesInPlaceWithAsManyZerosAndFlushesThem) {
     const std::string content(3 * 1024 * 1024 + 17, 'k');
     drive.write("SECRET.TXT", content);
     struct stat before {};
     ASSERT_EQ(stat(host("SECRET.TXT").c_str(), &before), 0);
-    EXPECT_EQ(shred_file("C:\\secret.txt"), 1);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\secret.txt"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    EXPECT_EQ(shred_file(held), 1);
     struct stat after {};
     ASSERT_EQ(stat(host("SECRET.TXT").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(drive.read("SECRET.TXT"), std::string(content.size(), '\0'));
+    // The zeros reach the disk: the file written is flushed after its last write.
+    int last_write = -1;
+    for (std::size_t i = 0; i < calls.log.size(); ++i) {
+        if (calls.log[i].call == "pwrite") {
+            last_write = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(last_write, 0);
+    bool flushed = false;
+    for (std::size_t i = static_cast<std::size_t>(last_write) + 1; i < calls.log.size(); ++i) {
+        flushed = flushed || (calls.log[i].call == "fsync" &&
+                              calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
+    }
+    EXPECT_TRUE(flushed);
 
     drive.write("EMPTY", "");
-    EXPECT_EQ(shred_file("C:\\EMPTY"), 1);
+    platform::HeldFile empty;
+    ASSERT_EQ(empty.hold("C:\\EMPTY"), platform::HeldFile::Hold::held);
+    EXPECT_EQ(shred_file(empty), 1);
     EXPECT_EQ(drive.read("EMPTY"), "");
-    EXPECT_EQ(shred_file("C:\\MISSING"), -1);
+}
+
+TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
+    // Three blocks of the wipe: the second write fails.
+    const std::string content(2 * 1024 * 1024 + 5, 'k');
+    drive.write("SECRET.TXT", content);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.fail("pwrite", 2, EIO);
+    EXPECT_EQ(shred_file(held), -2);
+    const std::string now = drive.read("SECRET.TXT");
+    ASSERT_EQ(now.size(), content.size()) << "overwritten in place, never cut short";
+    EXPECT_EQ(now.substr(0, 1024 * 1024), std::string(1024 * 1024, '\0'));
+    EXPECT_EQ(now.substr(1024 * 1024), content.substr(1024 * 1024));
+
+    FailingCalls refused;
+    refused.fail("openat", 1, EACCES);
+    EXPECT_EQ(shred_file(held), -1);
+    FailingCalls first;
+    first.fail("pwrite", 1, EIO);
+    EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
 }
 
 using ShreddingDeathTest = Shredding;
@@ -260,7 +312,11 @@ TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
                 _exit(2);
             }
-            _exit(shred_file("C:\\LOCKED.TXT") == -1 ? 0 : 1);
+            platform::HeldFile held;
+            if (held.hold("C:\\LOCKED.TXT") != platform::HeldFile::Hold::held) {
+                _exit(3);
+            }
+            _exit(shred_file(held) == -1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");

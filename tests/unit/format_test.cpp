@@ -6,8 +6,13 @@
 #include <vector>
 #include <string>
 
+#include <cerrno>
+#include <filesystem>
+
+#include "answering_backend.h"
 #include "crt/crt.h"
 #include "drive_c.h"
+#include "failing_calls.h"
 #include "format.h"
 #include "key_file.h"
 #include "long_password.h"
@@ -31,33 +36,42 @@ class Format : public DriveCTest {
     std::string encrypt(const std::string& plain, const char* password,
                         const char* old_ext = "doc") {
         drive.write("PLAIN.DOC", plain);
+        std::filesystem::remove(drive.path() / "PLAIN.DO!");
         make_long_password(password);
-        std::FILE* out = crt::fopen("C:\\PLAIN.DO!", "wb");
-        std::FILE* in = crt::fopen("C:\\PLAIN.DOC", "rb");
-        EXPECT_TRUE(out && in);
+        platform::HeldFile in;
+        EXPECT_EQ(in.hold("C:\\PLAIN.DOC"), platform::HeldFile::Hold::held);
+        platform::NewFile out;
+        EXPECT_EQ(out.create_beside(in), 0);
         EXPECT_EQ(write_id_header(out, old_ext), 1);
         key_index = 0;
-        EXPECT_EQ(transform_body(in, out), static_cast<std::int64_t>(plain.size()));
-        std::fclose(in);
-        std::fclose(out);
+        std::uint16_t body_crc = 0;
+        EXPECT_EQ(transform_body(in.file(), 0, in.size(), out, body_crc),
+                  static_cast<std::int64_t>(plain.size()));
         char signature[5] = {};
-        EXPECT_EQ(compute_signature("C:\\PLAIN.DO!", password, signature), 0);
-        place_signature("C:\\PLAIN.DO!", signature);
+        signature_text(body_crc, password, signature);
+        place_signature(out, signature);
+        EXPECT_EQ(out.give_name(in, "PLAIN.DO!"), 0);
         return drive.read("PLAIN.DO!");
     }
 
     std::string decrypt(const char* password) {
         make_long_password(password);
-        std::FILE* in = crt::fopen("C:\\PLAIN.DO!", "rb");
-        std::FILE* out = crt::fopen("C:\\BACK.DOC", "wb");
-        EXPECT_TRUE(out && in);
-        char header[header_size];
-        EXPECT_EQ(std::fread(header, 1, sizeof header, in), sizeof header);
+        std::filesystem::remove(drive.path() / "BACK.DOC");
+        platform::HeldFile in;
+        EXPECT_EQ(in.hold("C:\\PLAIN.DO!"), platform::HeldFile::Hold::held);
+        platform::NewFile out;
+        EXPECT_EQ(out.create_beside(in), 0);
         key_index = 0;
-        transform_body(in, out);
-        std::fclose(in);
-        std::fclose(out);
+        std::uint16_t written_crc = 0;
+        transform_body(in.file(), header_size, in.size(), out, written_crc);
+        EXPECT_EQ(out.give_name(in, "BACK.DOC"), 0);
         return drive.read("BACK.DOC");
+    }
+
+    static int check(const char* path, const char* password) {
+        platform::HeldFile held;
+        EXPECT_EQ(held.hold(path), platform::HeldFile::Hold::held) << path;
+        return check_password(held, password);
     }
 
     static std::string sample(std::size_t n) {
@@ -147,11 +161,11 @@ TEST_F(Format, CheckPasswordRecognisesOnlyTheRightPasswordAndBody) {
             bytes[c.offset] = static_cast<char>(bytes[c.offset] ^ 0x41);
         }
         drive.write("PLAIN.DO!", bytes);
-        EXPECT_EQ(check_password("C:\\PLAIN.DO!", c.password), c.expected) << c.name;
+        EXPECT_EQ(check("C:\\PLAIN.DO!", c.password), c.expected) << c.name;
     }
     for (std::size_t length : {0u, 9u, 12u, 13u}) {
         drive.write("PLAIN.DO!", good.substr(0, length));
-        EXPECT_EQ(check_password("C:\\PLAIN.DO!", "Secret"), 0) << "file of " << length << " bytes";
+        EXPECT_EQ(check("C:\\PLAIN.DO!", "Secret"), 0) << "file of " << length << " bytes";
     }
 }
 
@@ -159,7 +173,7 @@ TEST_F(Format, AnotherHugekeyPassesTheCheckButGivesOtherBytes) {
     const std::string plain = sample(3000);
     drive.write("PLAIN.DO!", encrypt(plain, "Secret"));
     keys::hugekey[17] ^= 0x55;
-    EXPECT_EQ(check_password("C:\\PLAIN.DO!", "Secret"), 1);
+    EXPECT_EQ(check("C:\\PLAIN.DO!", "Secret"), 1);
     const std::string back = decrypt("Secret");
     EXPECT_EQ(back.size(), plain.size());
     EXPECT_NE(back, plain);
@@ -179,15 +193,31 @@ TEST_F(Format, TheKeyIndexStartsOverAfterTheLastEntry) {
     }
 }
 
-TEST_F(Format, SignatureOfAMissingFileIsReportedOnTheStandardOutput) {
-    char signature[5] = "abcd";
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(compute_signature("C:\\NONE.DO!", "Secret", signature), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nCan't open file C:\\NONE.DO!\n");
-    EXPECT_STREQ(signature, "abcd");
-    // Inside the check, the untouched signature is empty and never equal.
-    drive.write("SHORT.DO!", "~TARV");
-    EXPECT_EQ(check_password("C:\\SHORT.DO!", "Secret"), 0);
+TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
+    drive.write("PLAIN.DO!", encrypt(sample(3000), "Secret"));
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\PLAIN.DO!"), platform::HeldFile::Hold::held);
+    // The stored signature, then the body: a failure at either is a read failure, whatever the
+    // password, and a stored signature of zeros does not match an unread body.
+    for (int nth : {1, 2}) {
+        FailingCalls calls;
+        calls.fail("pread", nth, EIO);
+        EXPECT_EQ(check_password(held, "Secret"), -1) << "read " << nth;
+        EXPECT_EQ(errno, EIO);
+        char signature[5] = "abcd";
+        if (nth == 1) {
+            FailingCalls again;
+            again.fail("pread", 1, EIO);
+            EXPECT_EQ(compute_signature(held, "Secret", signature), 1);
+            EXPECT_STREQ(signature, "abcd") << "left as it was";
+        }
+    }
+    drive.write("ZEROS.DO!", std::string("~TARV\x1A" "doc", 9) + std::string(11, '\0') + "body");
+    platform::HeldFile zeros;
+    ASSERT_EQ(zeros.hold("C:\\ZEROS.DO!"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.fail("pread", 2, EIO);
+    EXPECT_EQ(check_password(zeros, "Secret"), -1);
 }
 
 TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
@@ -218,14 +248,30 @@ TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
 
 using FormatDeathTest = Format;
 
-TEST_F(FormatDeathTest, FilesThatCannotBeOpenedEndTheProcess) {
+TEST_F(FormatDeathTest, ASignatureThatCannotBePlacedIsToldAndEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(place_signature("C:\\NONE.DO!", "abcd"), testing::ExitedWithCode(1),
-                HasSubstr("\nFile could not be opened for signature placement."));
-    EXPECT_EXIT(read_signature("C:\\NONE.DO!", nullptr), testing::ExitedWithCode(1),
-                HasSubstr("\nFile signature could not be read."));
-    EXPECT_EXIT(check_password("C:\\NONE.DO!", "Secret"), testing::ExitedWithCode(1),
-                HasSubstr("\nFile signature could not be read."));
+    drive.write("PLAIN.DOC", "plain text");
+    EXPECT_EXIT(
+        {
+            AnsweringBackend backend;
+            platform::HeldFile in;
+            in.hold("C:\\PLAIN.DOC");
+            platform::NewFile out;
+            out.create_beside(in);
+            write_id_header(out, "doc");
+            FailingCalls calls;
+            calls.fail("pwrite", 1, ENOSPC);
+            place_signature(out, "abcd");
+        },
+        testing::ExitedWithCode(1),
+        testing::AllOf(HasSubstr("Unrecoverable error: the signature could not be written into "
+                                 "the output (No space left on device)"),
+                       HasSubstr("Unrecoverable error ")));
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
+        EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("kezmor")))
+            << "no output is left behind";
+    }
+    EXPECT_EQ(drive.read("PLAIN.DOC"), "plain text");
 }
 
 }  // namespace

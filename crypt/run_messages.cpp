@@ -1,0 +1,97 @@
+#include "run_messages.h"
+
+#include <cstring>
+
+std::string format_text(std::string format, const std::string& value) {
+    return format.replace(format.find("%s"), 2, value);
+}
+
+std::string not_a_file_text(const std::string& path, platform::FileKind kind) {
+    return format_text("%s is ", path) + platform::describe(kind) +
+           ", not an ordinary file.\n\nKezmor works on ordinary files only. Nothing has been "
+           "written.";
+}
+
+std::string unreadable_text(const std::string& path, int error) {
+    return format_text("Input file %s could not be read (", path) + std::strerror(error) +
+           ").\n\nNothing has been written, and the file has not been touched.";
+}
+
+std::string hard_links_text(const std::string& path, std::uint64_t links) {
+    return format_text("%s has ", path) + std::to_string(links - 1) +
+           " other name(s) (hard links) that share its content. Wiping it after the "
+           "encryption would destroy the content under every one of them.\n\nRemove the other "
+           "names, or encrypt a copy, then try again. Nothing has been written.";
+}
+
+std::string output_name_text(int name_state, const std::string& output) {
+    switch (name_state) {
+        case -1:
+            return format_text("The output file would be %s, which is the chosen file itself.\n\n",
+                               output) +
+                   "Rename the file and try again. Nothing has been written.";
+        case -2:
+            return format_text("The output file %s already exists.\n\n", output) +
+                   "Kezmor never writes over a file: move or rename it, then try again. Nothing "
+                   "has been written.";
+        case -4:
+            return format_text(
+                       "The output file name %s is longer than the folder's file system "
+                       "can hold.\n\n",
+                       output) +
+                   "Rename the file with a shorter name and try again. Nothing has been written.";
+        default:
+            return format_text(
+                       "The output file would be %s, which is no file name in the chosen "
+                       "file's folder:\n",
+                       output) +
+                   "the extension stored in the encrypted file cannot be part of a name. Nothing "
+                   "has been written.";
+    }
+}
+
+std::string not_kept_text(const std::string& output, const std::string& why) {
+    return format_text("The output file %s could not be written:\n", output) + why +
+           ".\n\nNothing was kept of it, and the chosen file has not been touched.";
+}
+
+std::string not_durable_text(const std::string& output, const std::string& why) {
+    return format_text("The output file %s has been written and has its name, but ", output) + why +
+           ".\n\nIt may not survive a power loss. The chosen file has not been touched.";
+}
+
+std::string changed_during_run_text(const std::string& path) {
+    return format_text("%s changed while Kezmor was working on it, so its output was not kept.",
+                       path) +
+           "\n\nThe file has not been touched: choose it again to process what it holds now.";
+}
+
+std::string changed_after_run_text(const std::string& path, const std::string& output,
+                                   bool encrypted) {
+    return format_text("%s changed after Kezmor had read it, so it has been kept as it is now.",
+                       path) +
+           format_text(encrypted ? "\n\nThe encrypted copy %s holds what it held before."
+                                 : "\n\nThe decrypted copy %s holds what it held before.",
+                       output);
+}
+
+std::string wipe_broken_text(const std::string& output, int error, bool begun) {
+    return std::string(begun ? "Input file could not be fully overwritten ("
+                             : "Input file could not be overwritten (") +
+           std::strerror(error) +
+           (begun ? "): part or all of it may already be zeros, and it has not been removed.\n\n"
+                  : "): it has not been changed.\n\n") +
+           format_text("The encrypted copy %s is complete.", output);
+}
+
+std::string name_moved_text(const std::string& path) {
+    return format_text(
+        "Input file could not be deleted: the name %s now belongs to another "
+        "file, which has been left as it is.",
+        path);
+}
+
+std::string trash_failed_text(const std::string& path, int error) {
+    return format_text("The encrypted file %s could not be moved to the trash (", path) +
+           std::strerror(error) + "), so it stays where it is.";
+}

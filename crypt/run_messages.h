@@ -1,0 +1,26 @@
+#pragma once
+// The texts of the boxes with which a run tells the user why it stopped, where they are the
+// program's own words. Each names the file it speaks of.
+
+#include <cstdint>
+#include <string>
+
+#include "crt/held_file.h"
+
+// The text with its one "%s" replaced by value, as sprintf would make it.
+std::string format_text(std::string format, const std::string& value);
+
+std::string not_a_file_text(const std::string& path, platform::FileKind kind);
+std::string unreadable_text(const std::string& path, int error);
+std::string hard_links_text(const std::string& path, std::uint64_t links);
+// For check_output_name's refusals (-1 to -4).
+std::string output_name_text(int name_state, const std::string& output);
+std::string not_kept_text(const std::string& output, const std::string& why);
+std::string not_durable_text(const std::string& output, const std::string& why);
+std::string changed_during_run_text(const std::string& path);
+std::string changed_after_run_text(const std::string& path, const std::string& output,
+                                   bool encrypted);
+// begun: the wipe had written some of its zeros before it failed.
+std::string wipe_broken_text(const std::string& output, int error, bool begun);
+std::string name_moved_text(const std::string& path);
+std::string trash_failed_text(const std::string& path, int error);

@@ -1,0 +1,12 @@
+#pragma once
+// The Select File command: one run, from the open-file dialog to the wipe of the input.
+
+#include <functional>
+#include <string>
+
+#include "afx/wnd.h"
+
+// Runs the command for a password that the password rules have accepted. Its boxes are owned by
+// `dialog`; end_dialog ends the main dialog as its OK button does, before the process ends.
+void select_file(CWnd& dialog, const std::string& password,
+                 const std::function<void()>& end_dialog);

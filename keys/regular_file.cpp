@@ -1,0 +1,136 @@
+#include "regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "crt/read_blocks.h"
+#include "paths/resolve.h"
+#include "read_call.h"
+
+namespace keys {
+namespace {
+
+struct Look {
+    FileState state = FileState::missing;
+    int error = ENOENT;
+    std::string host;
+    bool through_link = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+Look refused(FileState state, int error) {
+    Look look;
+    look.state = state;
+    look.error = error;
+    return look;
+}
+
+// Classifies the entry by its status alone: a link is followed only to see what it leads to.
+Look look_up(const char* windows_path) {
+    winpath::Resolution found = winpath::resolve(windows_path);
+    switch (found.lookup) {
+        case winpath::Lookup::found:
+            break;
+        case winpath::Lookup::ambiguous:
+            return refused(FileState::cannot_open, ENOTUNIQ);
+        case winpath::Lookup::missing:
+        case winpath::Lookup::no_folder:
+        case winpath::Lookup::unmapped:
+            return refused(FileState::missing, ENOENT);
+    }
+    struct stat info {};
+    if (::lstat(found.host.c_str(), &info) != 0) {
+        return refused(errno == ENOENT ? FileState::missing : FileState::cannot_open, errno);
+    }
+    Look look;
+    look.through_link = S_ISLNK(info.st_mode);
+    if (look.through_link && ::stat(found.host.c_str(), &info) != 0) {
+        return refused(errno == ENOENT ? FileState::missing : FileState::cannot_open, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refused(FileState::not_regular, 0);
+    }
+    look.state = FileState::regular;
+    look.error = 0;
+    look.host = std::move(found.host);
+    look.device = info.st_dev;
+    look.inode = info.st_ino;
+    return look;
+}
+
+}  // namespace
+
+FileState look_at(const char* windows_path) {
+    return look_up(windows_path).state;
+}
+
+RegularFile::RegularFile(const char* windows_path) {
+    const Look look = look_up(windows_path);
+    state_ = look.state;
+    error_ = look.error;
+    if (state_ != FileState::regular) {
+        return;
+    }
+    // Where the name was no link, it must not have become one; where it was, the file it leads
+    // to now is checked below.
+    const int flags =
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (look.through_link ? 0 : O_NOFOLLOW);
+    fd_ = ::open(look.host.c_str(), flags);
+    if (fd_ < 0) {
+        state_ = FileState::cannot_open;
+        error_ = errno;
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        state_ = FileState::cannot_open;
+        error_ = errno;
+    } else if (!S_ISREG(info.st_mode) || info.st_dev != look.device || info.st_ino != look.inode) {
+        state_ = FileState::not_regular;
+        error_ = 0;
+    }
+    if (state_ != FileState::regular) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+RegularFile::~RegularFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int RegularFile::read_blocks(std::size_t limit,
+                             const std::function<void(const std::uint8_t*, std::size_t)>& consume) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    const std::size_t block = std::min(limit, crt::stream_block_size);
+    const auto buffer = std::make_unique<std::uint8_t[]>(block);
+    std::size_t left = limit;
+    while (left > 0) {
+        const ssize_t got = read_call(fd_, buffer.get(), std::min(left, block));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno != 0 ? errno : EIO;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        consume(buffer.get(), static_cast<std::size_t>(got));
+        left -= static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+}  // namespace keys

@@ -1,0 +1,77 @@
+#include "file.h"
+
+#include <cerrno>
+
+#include "file_calls.h"
+
+namespace platform {
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int File::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+std::int64_t File::read_at(std::int64_t offset, void* data, std::size_t length) const {
+    auto* bytes = static_cast<unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got =
+            file_calls().pread(fd_, bytes + done, length - done,
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+int File::write_at(std::int64_t offset, const void* data, std::size_t length) const {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t put =
+            file_calls().pwrite(fd_, bytes + done, length - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+int File::sync() const {
+    return file_calls().fsync(fd_) == 0 ? 0 : -1;
+}
+
+int File::close() {
+    if (fd_ < 0) {
+        return 0;
+    }
+    return file_calls().close(release()) == 0 ? 0 : -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// An open file descriptor that closes itself, with the checked reads and writes of a run. Every
+// call goes through the installed FileCalls.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+class File {
+  public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(File&& other) noexcept : fd_(other.release()) {}
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { close(); }
+
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+
+    // Reads up to length bytes at offset, fewer only at the end of the file: the count, or -1
+    // with errno set.
+    std::int64_t read_at(std::int64_t offset, void* data, std::size_t length) const;
+    // Writes all length bytes at offset: 0, or -1 with errno set.
+    int write_at(std::int64_t offset, const void* data, std::size_t length) const;
+    // Flushes the file's data to the disk: 0, or -1 with errno set.
+    int sync() const;
+    // Closes now: 0, or -1 with errno set.
+    int close();
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace platform

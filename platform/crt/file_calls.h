@@ -1,0 +1,48 @@
+#pragma once
+// The system calls through which a run touches its files: the open input, its folder, the output
+// and the wipe. Every one goes through the installed FileCalls, so that a test can put a double in
+// its place that fails a chosen call with a chosen error. The program itself installs nothing: it
+// runs on the system's own calls.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+class FileCalls {
+  public:
+    virtual ~FileCalls() = default;
+
+    virtual int openat(int folder, const char* name, int flags, mode_t mode);
+    virtual int close(int fd);
+    virtual int fstat(int fd, struct stat* info);
+    virtual int fstatat(int folder, const char* name, struct stat* info, int flags);
+    virtual int fcntl_setfl(int fd, int flags);
+    virtual ssize_t pread(int fd, void* data, std::size_t length, off_t offset);
+    virtual ssize_t pwrite(int fd, const void* data, std::size_t length, off_t offset);
+    virtual int fsync(int fd);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fchown(int fd, uid_t owner, gid_t group);
+    virtual ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size);
+    virtual int fsetxattr(int fd, const char* name, const void* value, std::size_t size);
+    virtual int fremovexattr(int fd, const char* name);
+    virtual int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags);
+    virtual int renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                          unsigned flags);
+    virtual int unlinkat(int folder, const char* name, int flags);
+    // Moves a file to the user's trash: 0, or -1 with errno set and the file where it was.
+    virtual int trash(const std::string& host_path);
+    // Starts writing a file's dirty pages to the disk without waiting for them; a hint.
+    virtual void start_writeback(int fd);
+};
+
+// The calls in force: the system's own unless a test installed others.
+FileCalls& file_calls();
+
+// For tests: installs calls (null puts the system's own back).
+void set_file_calls(FileCalls* calls);
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+// The file that a run works on, held from the moment it is chosen to its wipe. Its name is looked
+// up once; every later step works on the open file and its folder, and asks whether the file is
+// still the one that was read, so that nothing but the bytes that were encrypted is ever wiped.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "file.h"
+
+namespace platform {
+
+// What identifies the content that a run has read: a file that was written to, replaced, linked
+// or cut since differs in one of these. Where a file system keeps coarse times (FAT: two
+// seconds), a change within the same tick shows only in the size.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+enum class FileKind { regular, folder, fifo, character_device, block_device, socket, link, other };
+
+// "a named pipe", "a folder", ...: what the kind is, in words for the user.
+const char* describe(FileKind kind);
+
+// How an entry of the held file's folder relates to the held file.
+enum class NameState { free, this_file, other_file };
+
+class HeldFile {
+  public:
+    enum class Hold { held, cannot_open, not_regular };
+
+    // Finds the Windows path once, looks at what it names without opening it, and opens a regular
+    // file for reading (never following a link at its last component, never blocking, never
+    // becoming the process's terminal). On cannot_open errno says why; on not_regular kind() says
+    // what it is.
+    Hold hold(const std::string& windows_path);
+
+    FileKind kind() const { return kind_; }
+    const FileIdentity& identity() const { return identity_; }
+    std::int64_t size() const { return identity_.size; }
+    const File& file() const { return file_; }
+    int folder() const { return folder_.fd(); }
+    // The host path of the file's entry, as it was found.
+    std::string host_path() const;
+
+    // True when the open file is still what was read: same identity.
+    bool unchanged() const;
+    // True when, moreover, the name still leads to it.
+    bool still_named() const;
+    // True when the Windows path names this very file (device and inode).
+    bool is(const std::string& windows_path) const;
+
+    // A second open of this very file, for reading or for writing: refused as an open by name
+    // would be (a read-only file cannot be opened for writing).
+    File reopen(bool for_writing) const;
+
+    // Whether the folder holds an entry of that name in any letter case, and whether it is this
+    // file.
+    NameState name_in_folder(const std::string& name) const;
+    // True when the folder's file system can hold a name of that length.
+    bool name_fits(const std::string& name) const;
+
+    // Removes the file's name, but only while it leads to this file: 0; -1 with errno set; -2
+    // when the name led to another file, which keeps it.
+    int remove_name();
+    // Moves the file to the user's trash: 0, or -1 with errno set and the file where it was.
+    int move_to_trash() const;
+
+  private:
+    File folder_;
+    File file_;
+    std::string folder_host_;
+    std::string name_;
+    FileIdentity identity_;
+    FileKind kind_ = FileKind::other;
+};
+
+}  // namespace platform

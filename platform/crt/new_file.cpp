@@ -1,0 +1,145 @@
+#include "new_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "file_calls.h"
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t writeback_every = 8 << 20;
+constexpr const char* access_acl = "system.posix_acl_access";
+
+std::string temporary_name() {
+    static std::random_device entropy;
+    char name[32];
+    std::snprintf(name, sizeof name, "~kezmor-%08x.tmp", static_cast<unsigned>(entropy()));
+    return name;
+}
+
+// The file's access-control list becomes the model's, or none when the model has none: a
+// folder's default entries must not widen what the output allows.
+int copy_acl(int from, int to) {
+    FileCalls& calls = file_calls();
+    std::vector<char> value(256);
+    for (;;) {
+        const ssize_t got = calls.fgetxattr(from, access_acl, value.data(), value.size());
+        if (got >= 0) {
+            return calls.fsetxattr(to, access_acl, value.data(), static_cast<std::size_t>(got));
+        }
+        if (errno == ERANGE) {
+            value.resize(value.size() * 4);
+            continue;
+        }
+        if (errno != ENODATA && errno != ENOTSUP) {
+            return -1;
+        }
+        const int removed = calls.fremovexattr(to, access_acl);
+        return removed == 0 || errno == ENODATA || errno == ENOTSUP ? 0 : -1;
+    }
+}
+
+}  // namespace
+
+int NewFile::create_beside(const HeldFile& input) {
+    FileCalls& calls = file_calls();
+    folder_ = input.folder();
+    file_ = File(calls.openat(folder_, ".", O_TMPFILE | O_RDWR, 0600));
+    // A file system without unnamed files says so with one of these; any other error is the
+    // folder's own, and a named file would meet it too.
+    if (!file_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    struct stat through_proc {};
+    if (file_ && calls.fstatat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
+                               &through_proc, 0) != 0) {
+        file_.close();  // it could not be given a name later
+    }
+    for (int attempt = 0; !file_ && attempt < 16; ++attempt) {
+        temporary_ = temporary_name();
+        file_ = File(calls.openat(folder_, temporary_.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+        if (!file_) {
+            const int error = errno;
+            temporary_.clear();
+            errno = error;
+            if (error != EEXIST) {
+                return -1;
+            }
+        }
+    }
+    return file_ ? 0 : -1;
+}
+
+int NewFile::append(const void* data, std::size_t length) {
+    if (file_.write_at(size_, data, length) != 0) {
+        return -1;
+    }
+    const std::int64_t before = size_;
+    size_ += static_cast<std::int64_t>(length);
+    // The disk starts on the output while the rest is written: the final flush waits less.
+    if (size_ / writeback_every != before / writeback_every) {
+        file_calls().start_writeback(file_.fd());
+    }
+    return 0;
+}
+
+int NewFile::take_access_of(const HeldFile& model) {
+    FileCalls& calls = file_calls();
+    struct stat info {};
+    if (calls.fstat(model.file().fd(), &info) != 0 ||
+        copy_acl(model.file().fd(), file_.fd()) != 0) {
+        return -1;
+    }
+    // The input's owner can only be given by root; its group wherever the user belongs to it.
+    const uid_t owner = ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
+    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0 && errno != EPERM) {
+        return -1;
+    }
+    return calls.fchmod(file_.fd(), info.st_mode & 0666) == 0 ? 0 : -1;
+}
+
+int NewFile::give_name(const HeldFile& beside, const std::string& name) {
+    if (beside.name_in_folder(name) != NameState::free) {
+        errno = EEXIST;
+        return -1;
+    }
+    FileCalls& calls = file_calls();
+    int result = 0;
+    if (temporary_.empty()) {
+        // A link never replaces an existing name.
+        result = calls.linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
+                              folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+    } else {
+        result =
+            calls.renameat2(folder_, temporary_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE);
+        if (result == 0) {
+            temporary_.clear();
+        }
+    }
+    if (result != 0) {
+        return -1;
+    }
+    named_ = true;
+    return 0;
+}
+
+int NewFile::sync_folder() const {
+    return file_calls().fsync(folder_) == 0 ? 0 : -1;
+}
+
+void NewFile::discard() {
+    file_.close();
+    if (!named_ && !temporary_.empty()) {
+        file_calls().unlinkat(folder_, temporary_.c_str(), 0);
+    }
+    temporary_.clear();
+}
+
+}  // namespace platform

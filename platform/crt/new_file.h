@@ -1,0 +1,51 @@
+#pragma once
+// A new file in the held file's folder, for a run's output. Where the file system offers it, the
+// file has no name at all until it is given its own; elsewhere it is written under a temporary
+// name ("~kezmor-XXXXXXXX.tmp", easy to recognise as a leftover). It is open to its owner alone
+// until it takes the input's access, and it never replaces a file.
+
+#include <cstdint>
+#include <string>
+
+#include "file.h"
+#include "held_file.h"
+
+namespace platform {
+
+class NewFile {
+  public:
+    NewFile() = default;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() { discard(); }
+
+    // Creates the file beside `input`: 0, or -1 with errno set.
+    int create_beside(const HeldFile& input);
+    const File& file() const { return file_; }
+
+    // Appends bytes: 0, or -1 with errno set. Starts the disk on what was written now and then.
+    int append(const void* data, std::size_t length);
+    std::int64_t size() const { return size_; }
+
+    // Gives the file no wider access than `model` has: its access-control entries, its group
+    // where the user may set it, its owner where the process may, its read and write bits.
+    int take_access_of(const HeldFile& model);
+
+    // Gives the file its name in the folder, never replacing anything that holds that name in any
+    // letter case: 0, or -1 with errno set (EEXIST when the name is taken).
+    int give_name(const HeldFile& beside, const std::string& name);
+    // Flushes the folder, so that the new name survives a power loss.
+    int sync_folder() const;
+
+    // Closes the file and removes it, unless it has its name.
+    void discard();
+
+  private:
+    File file_;
+    int folder_ = -1;        // the held file's folder, which outlives this file
+    std::string temporary_;  // the temporary name, where the file has one
+    std::int64_t size_ = 0;
+    bool named_ = false;
+};
+
+}  // namespace platform

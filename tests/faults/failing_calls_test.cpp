@@ -1,0 +1,164 @@
+// Every failure of a run's file calls, made to happen at a chosen call: each is told as what it
+// is, none costs the input, and none leaves an unproven output under the output's name.
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "json_text.h"
+#include "program_fixture.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+// What a run leaves on disk.
+enum class Left {
+    nothing_changed,      // no output under any name, the input as it was
+    output_and_input,     // the output under its name, the input as it was
+    output_input_zeros,   // the output under its name, the input holding only zeros
+    output_input_partly,  // the output under its name, the input under its own, partly wiped
+    completed,            // the output alone: the run went through
+};
+
+// Where the failure comes: before the report, after it, or after "Done.".
+enum class When { before_report, before_done, after_done };
+
+struct Row {
+    const char* what;
+    bool decrypt;
+    std::size_t size;     // of the plain file
+    const char* failing;  // CALL:N:ERRNO
+    When when;
+    const char* told;  // a piece of the box that tells the failure
+    int status;
+    Left left;
+};
+
+class FailingCall : public ProgramTest {
+  protected:
+    ProgramRun run_failing(const std::string& script, const std::string& failing) const {
+        ProgramOptions options;
+        options.env["KEZMOR_FAIL_CALL"] = failing;
+        options.env["KEZMOR_DRIVE_C"] = drive.path().string();
+        options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
+        options.env["HOME"] = home.path().string();
+        return run_program(bin_dir() + "/kezmor-failing", {"-"}, script, options);
+    }
+};
+
+TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
+    // The calls are counted from the start of the run. Encrypting a small file: opens of the
+    // folder (1), the file (2), the output (3), the input again for the copy (4) and for the wipe
+    // (5); writes of the header (1), the body (2), the signature (3) and the wipe (4); flushes of
+    // the output (1), its folder (2) and the wipe (3). Decrypting, the input's reads are its head
+    // (1), its signature (2) and its body (3 on).
+    const Row rows[] = {
+        {"head unreadable", false, 5000, "pread:1:5", When::before_report,
+         "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
+         Left::nothing_changed},
+        {"signature unreadable", true, 5000, "pread:2:5", When::before_done,
+         "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
+         Left::nothing_changed},
+        {"body unreadable at the check", true, 5000, "pread:3:5", When::before_done,
+         "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
+         Left::nothing_changed},
+        {"body unreadable at the copy", false, 5000, "pread:2:5", When::before_done,
+         "not every byte could be copied (Input/output error)", 0, Left::nothing_changed},
+        {"output not created", false, 5000, "openat:3:28", When::before_done,
+         "Output file could not be opened fro writing. (ref 21)", 0, Left::nothing_changed},
+        {"decrypted output not created", true, 5000, "openat:3:28", When::before_done,
+         "output file could not be opened for writing. (ref 22)", 0, Left::nothing_changed},
+        {"no unnamed files here", false, 5000, "openat:3:95", When::before_done, "Done.", 0,
+         Left::completed},
+        {"input not opened again", false, 5000, "openat:4:24", When::before_done,
+         "Input file C:\\DOCS\\DATA.TXT could not be opened for reading.", 0,
+         Left::nothing_changed},
+        {"header not written", false, 5000, "pwrite:1:28", When::before_done,
+         "the header could not be written (No space left on device)", 0, Left::nothing_changed},
+        {"signature not placed", false, 5000, "pwrite:3:5", When::before_done,
+         "Unrecoverable error: the signature could not be written into the output (Input/output "
+         "error)",
+         1, Left::nothing_changed},
+        {"output not flushed", false, 5000, "fsync:1:5", When::before_done,
+         "it could not be flushed to the disk: Input/output error", 0, Left::nothing_changed},
+        {"name taken meanwhile", false, 5000, "linkat:1:17", When::before_done,
+         "a file of that name appeared meanwhile", 0, Left::nothing_changed},
+        {"folder not flushed", false, 5000, "fsync:2:5", When::before_done,
+         "has been written and has its name, but its folder could not be flushed", 0,
+         Left::output_and_input},
+        {"wipe not opened", false, 5000, "openat:5:13", When::after_done,
+         "Input file could not be opened for shred operation.", 1, Left::output_and_input},
+        {"wipe refused at once", false, 5000, "pwrite:4:5", When::after_done,
+         "Input file could not be overwritten (Input/output error): it has not been changed.", 1,
+         Left::output_and_input},
+        {"wipe broken off", false, 2621440, "pwrite:7:5", When::after_done,
+         "Input file could not be fully overwritten (Input/output error): part or all of it may "
+         "already be zeros",
+         1, Left::output_input_partly},
+        {"wipe not flushed", false, 5000, "fsync:3:5", When::after_done,
+         "Input file could not be fully overwritten (Input/output error)", 1,
+         Left::output_input_partly},
+        {"name not removed", false, 5000, "renameat2:1:1", When::after_done,
+         "Input file could not be deleted.", 0, Left::output_input_zeros},
+        {"trash refused", true, 5000, "trash:1:18", When::after_done,
+         "could not be moved to the trash (Invalid cross-device link), so it stays where it is", 0,
+         Left::output_and_input},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(drive.path() / "Docs");
+        const std::string plain = sample(row.size);
+        const std::string input = row.decrypt ? "Docs/DATA.TX!" : "Docs/DATA.TXT";
+        const std::string output = row.decrypt ? "Docs/DATA.txt" : "Docs/DATA.TX!";
+        const std::string input_bytes = row.decrypt ? encrypted(plain, "secret1", "txt") : plain;
+        drive.write(input, input_bytes);
+        const std::string chosen = row.decrypt ? "C:\\DOCS\\DATA.TX!" : "C:\\DOCS\\DATA.TXT";
+        // The report's Yes, "Done."'s OK, then the failure's box; a run that goes on is closed.
+        const std::string answers = row.when == When::before_report ? "answer ok\n"
+                                    : row.when == When::before_done
+                                        ? "answer yes\nanswer ok\n"
+                                        : "answer yes\nanswer ok\nanswer ok\n";
+        const auto run = run_failing(started() + "click 1000\nchoose " + chosen + "\n" + answers +
+                                         (row.status == 0 ? "close\n" : ""),
+                                     row.failing);
+        EXPECT_EQ(run.status, row.status) << run.all();
+        bool told = false;
+        for (const auto& box : run.events("box")) {
+            told = told || json_text(box, "text").value_or("").find(row.told) != std::string::npos;
+        }
+        EXPECT_TRUE(told) << run.all();
+        for (const auto& box : run.events("box")) {
+            EXPECT_THAT(json_text(box, "text").value_or(""),
+                        testing::Not(HasSubstr("invalid password")));
+        }
+        const auto names = names_in("Docs");
+        switch (row.left) {
+            case Left::nothing_changed:
+                EXPECT_EQ(names, std::vector<std::string>{input.substr(5)});
+                EXPECT_TRUE(drive.read(input) == input_bytes);
+                break;
+            case Left::output_input_partly:
+                EXPECT_TRUE(exists(input));
+                EXPECT_EQ(drive.read(input).size(), input_bytes.size());
+                EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
+                break;
+            case Left::output_and_input:
+                EXPECT_TRUE(drive.read(input) == input_bytes);
+                EXPECT_TRUE(drive.read(output) ==
+                            (row.decrypt ? plain : encrypted(plain, "secret1", "txt")));
+                break;
+            case Left::completed:
+                EXPECT_EQ(names, std::vector<std::string>{output.substr(5)}) << "no leftover";
+                EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
+                break;
+            case Left::output_input_zeros:
+                EXPECT_TRUE(drive.read(input) == std::string(input_bytes.size(), '\0'));
+                EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
+                break;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "failing_calls.h"
+
+#include <cerrno>
+
+FailingCalls::FailingCalls() {
+    platform::set_file_calls(this);
+}
+
+FailingCalls::~FailingCalls() {
+    platform::set_file_calls(nullptr);
+}
+
+void FailingCalls::fail(const std::string& call, int nth, int error, bool every_later) {
+    failing_ = call;
+    nth_ = nth;
+    error_ = error;
+    every_later_ = every_later;
+}
+
+int FailingCalls::count(const std::string& call) const {
+    int n = 0;
+    for (const auto& entry : log) {
+        n += entry.call == call ? 1 : 0;
+    }
+    return n;
+}
+
+bool FailingCalls::fails(const char* call, int fd) {
+    log.push_back({call, fd});
+    if (failing_ != call) {
+        return false;
+    }
+    const int n = count(call);
+    if (n == nth_ || (every_later_ && n > nth_)) {
+        errno = error_;
+        return true;
+    }
+    return false;
+}
+
+// Each call: written down, failed when chosen, otherwise the system's own.
+#define PASS_OR_FAIL(call, fd, ...) (fails(#call, fd) ? -1 : platform::FileCalls::call(__VA_ARGS__))
+
+int FailingCalls::openat(int folder, const char* name, int flags, mode_t mode) {
+    return PASS_OR_FAIL(openat, folder, folder, name, flags, mode);
+}
+int FailingCalls::close(int fd) {
+    return PASS_OR_FAIL(close, fd, fd);
+}
+int FailingCalls::fstat(int fd, struct stat* info) {
+    return PASS_OR_FAIL(fstat, fd, fd, info);
+}
+int FailingCalls::fstatat(int folder, const char* name, struct stat* info, int flags) {
+    return PASS_OR_FAIL(fstatat, folder, folder, name, info, flags);
+}
+int FailingCalls::fcntl_setfl(int fd, int flags) {
+    return PASS_OR_FAIL(fcntl_setfl, fd, fd, flags);
+}
+ssize_t FailingCalls::pread(int fd, void* data, std::size_t length, off_t offset) {
+    return PASS_OR_FAIL(pread, fd, fd, data, length, offset);
+}
+ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t offset) {
+    return PASS_OR_FAIL(pwrite, fd, fd, data, length, offset);
+}
+int FailingCalls::fsync(int fd) {
+    return PASS_OR_FAIL(fsync, fd, fd);
+}
+int FailingCalls::fchmod(int fd, mode_t mode) {
+    return PASS_OR_FAIL(fchmod, fd, fd, mode);
+}
+int FailingCalls::fchown(int fd, uid_t owner, gid_t group) {
+    return PASS_OR_FAIL(fchown, fd, fd, owner, group);
+}
+ssize_t FailingCalls::fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+    return PASS_OR_FAIL(fgetxattr, fd, fd, name, value, size);
+}
+int FailingCalls::fsetxattr(int fd, const char* name, const void* value, std::size_t size) {
+    return PASS_OR_FAIL(fsetxattr, fd, fd, name, value, size);
+}
+int FailingCalls::fremovexattr(int fd, const char* name) {
+    return PASS_OR_FAIL(fremovexattr, fd, fd, name);
+}
+int FailingCalls::linkat(int from_folder, const char* from, int to_folder, const char* to,
+                         int flags) {
+    return PASS_OR_FAIL(linkat, to_folder, from_folder, from, to_folder, to, flags);
+}
+int FailingCalls::renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                            unsigned flags) {
+    return PASS_OR_FAIL(renameat2, to_folder, from_folder, from, to_folder, to, flags);
+}
+int FailingCalls::unlinkat(int folder, const char* name, int flags) {
+    return PASS_OR_FAIL(unlinkat, folder, folder, name, flags);
+}
+int FailingCalls::trash(const std::string& host_path) {
+    return PASS_OR_FAIL(trash, -1, host_path);
+}

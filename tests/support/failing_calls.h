@@ -1,0 +1,56 @@
+#pragma once
+// A stand-in for the system calls of a run: it passes every call through, writes down what was
+// called, and fails the chosen call (the nth of its kind, counted from 1) with a chosen error.
+
+#include <string>
+#include <vector>
+
+#include "crt/file_calls.h"
+
+class FailingCalls final : public platform::FileCalls {
+  public:
+    struct Logged {
+        std::string call;
+        int fd = -1;  // the descriptor it was made on, where it has one
+    };
+
+    // Installs itself; fails nothing until fail() is called.
+    FailingCalls();
+    ~FailingCalls() override;
+
+    // Fails the nth call named `call` ("pread", "fsync", ...) with errno `error`; 0 for every
+    // call of that name from the nth on.
+    void fail(const std::string& call, int nth, int error, bool every_later = false);
+
+    std::vector<Logged> log;
+    int count(const std::string& call) const;
+
+    int openat(int folder, const char* name, int flags, mode_t mode) override;
+    int close(int fd) override;
+    int fstat(int fd, struct stat* info) override;
+    int fstatat(int folder, const char* name, struct stat* info, int flags) override;
+    int fcntl_setfl(int fd, int flags) override;
+    ssize_t pread(int fd, void* data, std::size_t length, off_t offset) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t length, off_t offset) override;
+    int fsync(int fd) override;
+    int fchmod(int fd, mode_t mode) override;
+    int fchown(int fd, uid_t owner, gid_t group) override;
+    ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) override;
+    int fsetxattr(int fd, const char* name, const void* value, std::size_t size) override;
+    int fremovexattr(int fd, const char* name) override;
+    int linkat(int from_folder, const char* from, int to_folder, const char* to,
+               int flags) override;
+    int renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                  unsigned flags) override;
+    int unlinkat(int folder, const char* name, int flags) override;
+    int trash(const std::string& host_path) override;
+
+  private:
+    // Writes the call down; true when it is to fail (errno then set).
+    bool fails(const char* call, int fd);
+
+    std::string failing_;
+    int nth_ = 0;
+    int error_ = 0;
+    bool every_later_ = false;
+};
