@@ -48,7 +48,12 @@ int fail(int error) {
 }  // namespace
 
 int move_to_trash(const char* path) {
-    const auto name = winpath::to_wide(path ? path : "");
+    return move_host_file_to_trash(path ? path : "");
+}
+
+// Windows paths are the host's own.
+int move_host_file_to_trash(const std::string& host_path) {
+    const auto name = winpath::to_wide(host_path);
     if (!name || name->empty()) {
         return fail(ENOENT);
     }

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,11 +14,22 @@ std::filesystem::path PrivateDriveC::write(const std::string& relative,
     return target;
 }
 
+// A file that a run holds lets in only readers that let it write and delete: share everything.
 std::string PrivateDriveC::read(const std::string& relative) const {
-    std::ifstream in(path_ / relative, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    HANDLE handle = CreateFileW((path_ / relative).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::string();
+    }
+    std::string content;
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(handle, block, sizeof block, &got, nullptr) && got > 0) {
+        content.append(block, got);
+    }
+    CloseHandle(handle);
+    return content;
 }
 
 void DriveCTest::SetUp() {

@@ -26,11 +26,11 @@ TEST_P(RecycleDecision, OnlyADeletionThatRecyclesGoesAhead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, RecycleDecision,
-    testing::Values(DeleteCase{0x80, true},          // TSF_DELETE_RECYCLE_IF_POSSIBLE
-                    DeleteCase{0x80 | 0x04, true},   // with TSF_OVERWRITE_EXIST beside it
-                    DeleteCase{0x00, false},         // TSF_NORMAL: deleted for good
-                    DeleteCase{0x01, false},         // TSF_FAIL_EXIST
-                    DeleteCase{0x04 | 0x20, false},  // other flags, no recycling
+    testing::Values(DeleteCase{0x80, true},           // TSF_DELETE_RECYCLE_IF_POSSIBLE
+                    DeleteCase{0x80 | 0x04, true},    // with TSF_OVERWRITE_EXIST beside it
+                    DeleteCase{0x00, false},          // TSF_NORMAL: deleted for good
+                    DeleteCase{0x01, false},          // TSF_FAIL_EXIST
+                    DeleteCase{0x04 | 0x20, false},   // other flags, no recycling
                     DeleteCase{0xFFFFFF7F, false}));  // every flag but the one
 
 TEST(RecycleSink, OneRefusalStaysRecordedAfterLaterRecyclingDeletions) {
