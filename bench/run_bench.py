@@ -64,7 +64,9 @@ def main():
     program = os.path.abspath(os.path.join(args.build, "bin", "kezmor-scripted"))
     drive = os.path.abspath(os.path.join(args.build, "share", "kezmor", "drive_c"))
     work = tempfile.mkdtemp(prefix="kezmor-bench-", dir=os.path.abspath(args.build))
-    env = dict(os.environ, KEZMOR_DRIVE_C=drive, XDG_DATA_HOME=os.path.join(work, "data"))
+    # A home of its own beside the files: the trash is the home trash on their file system.
+    env = dict(os.environ, KEZMOR_DRIVE_C=drive, HOME=work,
+               XDG_DATA_HOME=os.path.join(work, "data"))
     plain = os.path.join(work, "plain.bin")
     with open(plain, "wb") as out:
         for _ in range(args.size_mib):

@@ -1,5 +1,7 @@
 #include "proven_output.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -22,8 +24,16 @@ bool ProvenOutput::create(const platform::HeldFile& input) {
     return file_.create_beside(input) == 0 || fail("the file could not be created");
 }
 
+bool ProvenOutput::end_body(bool signature_follows) {
+    return file_.reopen(signature_follows ? O_RDWR : O_RDONLY) == 0 ||
+           fail("the last bytes could not be written");
+}
+
 bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char* old_ext,
                                     const char* password) {
+    if (file_.reopen(O_RDONLY) != 0) {
+        return fail("it could not be read back");
+    }
     const platform::File& output = file_.file();
     std::uint8_t header[header_size] = {};
     std::uint8_t expected[header_size];
@@ -70,6 +80,7 @@ bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char*
 }
 
 bool ProvenOutput::prove_decryption(std::int64_t size, std::uint16_t written_crc) {
+    // end_body has left it open for reading alone.
     std::uint16_t crc = 0;
     std::int64_t count = 0;
     if (!crt::read_blocks(file_.file(), 0, size + 1, [&](const std::uint8_t* data, std::size_t n) {

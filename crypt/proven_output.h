@@ -20,6 +20,9 @@ class ProvenOutput {
     bool create(const platform::HeldFile& input);
     platform::NewFile& file() { return file_; }
 
+    // Ends the writing of the body; the signature's four digits may still follow.
+    bool end_body(bool signature_follows);
+
     // Reads the finished encryption back: true when its header is the one written, its signature
     // the one its body gives with the password, and its body gives back the input's bytes.
     bool prove_encryption(const platform::HeldFile& input, const char* old_ext,

@@ -240,6 +240,9 @@ bool Run::write_output() {
                                         : std::string("not every byte could be copied (") +
                                               std::strerror(errno) + ")");
     }
+    if (!output_.end_body(eflag == 0)) {
+        return output_failed(output_.error());
+    }
 
     if (eflag == 0) {
         char signature[5];

@@ -1,6 +1,7 @@
 #include "transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "crc.h"
 #include "crt/read_blocks.h"
@@ -23,9 +24,16 @@ void xor_run(std::uint8_t* __restrict data, const std::uint8_t* __restrict key,
 }  // namespace
 
 KeyStream::KeyStream(std::size_t span)
-    : span_(span), bytes_(std::make_unique<std::uint8_t[]>(span + key_length)) {
-    for (std::size_t i = 0; i < span + key_length; ++i) {
-        bytes_[i] = static_cast<std::uint8_t>(keys::long_password[i % key_length]);
+    : span_(span), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(span + key_length)) {
+    const std::size_t length = span + key_length;
+    for (std::size_t i = 0; i < key_length; ++i) {
+        bytes_[i] = static_cast<std::uint8_t>(keys::long_password[i]);
+    }
+    // The rest repeats what is already there, in ever longer copies.
+    for (std::size_t filled = key_length; filled < length;) {
+        const std::size_t copy = std::min(filled, length - filled);
+        std::memcpy(bytes_.get() + filled, bytes_.get(), copy);
+        filled += copy;
     }
 }
 
@@ -43,13 +51,16 @@ void KeyStream::apply(std::uint8_t* data, std::size_t length) const {
 
 std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
                             platform::NewFile& output, std::uint16_t& written_crc) {
-    const KeyStream key(block_size);
-    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
+    // A small body needs no more than its own size: a block is a cost paid for each file.
+    const std::size_t block = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(to - from, 1, static_cast<std::int64_t>(block_size)));
+    const KeyStream key(block);
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block);
     std::int64_t total = 0;
     written_crc = 0;
     while (from + total < to) {
         const std::size_t want = static_cast<std::size_t>(
-            std::min<std::int64_t>(to - from - total, static_cast<std::int64_t>(block_size)));
+            std::min<std::int64_t>(to - from - total, static_cast<std::int64_t>(block)));
         const std::int64_t got = input.read_at(from + total, buffer.get(), want);
         if (got < 0) {
             return -1;

@@ -11,6 +11,7 @@
 #include "paths/folder_scan.h"
 #include "paths/resolve.h"
 #include "paths/win_path.h"
+#include "rename_new.h"
 
 namespace platform {
 namespace {
@@ -220,20 +221,20 @@ int HeldFile::remove_name() {
     char aside[32];
     std::snprintf(aside, sizeof aside, "~kezmor-%08x.del", static_cast<unsigned>(entropy()));
     // Set aside under a private name first: what is then unlinked is certainly this file.
-    if (calls.renameat2(folder(), name_.c_str(), folder(), aside, RENAME_NOREPLACE) != 0) {
+    if (rename_no_replace(folder(), name_.c_str(), folder(), aside) != 0) {
         return -1;
     }
     struct stat info {};
-    if (calls.fstatat(folder(), aside, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same_inode(info, identity_)) {
+    const bool looked = calls.fstatat(folder(), aside, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!looked || !same_inode(info, identity_)) {
         const int error = errno;
-        calls.renameat2(folder(), aside, folder(), name_.c_str(), RENAME_NOREPLACE);
+        rename_no_replace(folder(), aside, folder(), name_.c_str());
         errno = error;
-        return -2;
+        return looked ? -2 : -1;
     }
     if (calls.unlinkat(folder(), aside, 0) != 0) {
         const int error = errno;
-        calls.renameat2(folder(), aside, folder(), name_.c_str(), RENAME_NOREPLACE);
+        rename_no_replace(folder(), aside, folder(), name_.c_str());
         errno = error;
         return -1;
     }

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "file_calls.h"
+#include "rename_new.h"
 
 namespace platform {
 namespace {
@@ -43,6 +45,10 @@ int copy_acl(int from, int to) {
         const int removed = calls.fremovexattr(to, access_acl);
         return removed == 0 || errno == ENODATA || errno == ENOTSUP ? 0 : -1;
     }
+}
+
+bool no_owners(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP;
 }
 
 }  // namespace
@@ -90,6 +96,29 @@ int NewFile::append(const void* data, std::size_t length) {
     return 0;
 }
 
+int NewFile::reopen(int access) {
+    FileCalls& calls = file_calls();
+    File again(
+        calls.openat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(), access, 0));
+    if (!again && !temporary_.empty()) {
+        again = File(calls.openat(folder_, temporary_.c_str(), access | O_NOFOLLOW, 0));
+    }
+    struct stat before {};
+    struct stat now {};
+    if (!again || calls.fstat(file_.fd(), &before) != 0 || calls.fstat(again.fd(), &now) != 0) {
+        return -1;
+    }
+    if (before.st_dev != now.st_dev || before.st_ino != now.st_ino) {
+        errno = ESTALE;
+        return -1;
+    }
+    if (file_.close() != 0) {
+        return -1;
+    }
+    file_ = std::move(again);
+    return 0;
+}
+
 int NewFile::take_access_of(const HeldFile& model) {
     FileCalls& calls = file_calls();
     struct stat info {};
@@ -98,11 +127,24 @@ int NewFile::take_access_of(const HeldFile& model) {
         return -1;
     }
     // The input's owner can only be given by root; its group wherever the user belongs to it.
+    // A file system without owners (FAT through FUSE) refuses both calls: its files all have
+    // the mount's owner and bits, which is as much as the input has.
     const uid_t owner = ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
-    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0 && errno != EPERM) {
+    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0 && errno != EPERM && !no_owners(errno)) {
         return -1;
     }
-    return calls.fchmod(file_.fd(), info.st_mode & 0666) == 0 ? 0 : -1;
+    if (calls.fchmod(file_.fd(), info.st_mode & 0666) == 0) {
+        return 0;
+    }
+    struct stat now {};
+    if (!no_owners(errno) || calls.fstat(file_.fd(), &now) != 0) {
+        return -1;
+    }
+    if ((now.st_mode & 0777 & ~info.st_mode) != 0) {
+        errno = EPERM;  // it would be open to more people than the input
+        return -1;
+    }
+    return 0;
 }
 
 int NewFile::give_name(const HeldFile& beside, const std::string& name) {
@@ -117,8 +159,7 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
         result = calls.linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
                               folder_, name.c_str(), AT_SYMLINK_FOLLOW);
     } else {
-        result =
-            calls.renameat2(folder_, temporary_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE);
+        result = rename_no_replace(folder_, temporary_.c_str(), folder_, name.c_str());
         if (result == 0) {
             temporary_.clear();
         }

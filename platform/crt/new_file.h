@@ -27,6 +27,11 @@ class NewFile {
     int append(const void* data, std::size_t length);
     std::int64_t size() const { return size_; }
 
+    // Goes on through a new open of the file (access: O_RDONLY or O_RDWR), closing the one that
+    // wrote so far, and checking that close: some drivers (FUSE ones among them) lose an
+    // overwrite, or read wrongly, through an open that has already written further on.
+    int reopen(int access);
+
     // Gives the file no wider access than `model` has: its access-control entries, its group
     // where the user may set it, its owner where the process may, its read and write bits.
     int take_access_of(const HeldFile& model);

@@ -71,6 +71,24 @@ int NewFile::append(const void* data, std::size_t length) {
     return 0;
 }
 
+int NewFile::reopen(int) {
+    // The drivers that lose writes through a handle that has written further on are Linux's;
+    // here a duplicate of the handle goes on, keeping the access that naming and removal need,
+    // and the close of the one that wrote is still checked.
+    HANDLE process = GetCurrentProcess();
+    HANDLE again = nullptr;
+    if (!DuplicateHandle(process, handle_of(file_), process, &again, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return fail_with_last_error();
+    }
+    File next = file_of(again);
+    if (!next || file_.close() != 0) {
+        return -1;
+    }
+    file_ = std::move(next);
+    return 0;
+}
+
 int NewFile::take_access_of(const HeldFile& model) {
     PACL acl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;

@@ -1,13 +1,57 @@
 // kezmor: the program in real windows.
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "backend/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 
+namespace {
+
+// Why no window could be opened, in the user's words.
+std::string missing_display() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        return "kezmor: there is no display to open the window on (DISPLAY is not set)\n";
+    }
+    return "kezmor: there is no display to open the window on (" +
+           std::string(display && *display ? "DISPLAY " + std::string(display)
+                                           : "WAYLAND_DISPLAY " + std::string(wayland)) +
+           " cannot be reached)\n";
+}
+
+// Qt ends the process with its own messages and an abort when it finds no display. While the
+// application starts, its messages are held back; a fatal one becomes one line and status 1.
+std::string& held_messages() {
+    static std::string text;
+    return text;
+}
+
+void hold_start_up_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        const std::string line = missing_display();
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    held_messages() += text.toStdString() + "\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const QtMessageHandler standard = qInstallMessageHandler(hold_start_up_message);
     QApplication application(argc, argv);
+    qInstallMessageHandler(standard);
+    std::fwrite(held_messages().data(), 1, held_messages().size(), stderr);
+
     qtbackend::QtBackend backend;
     platform::set_backend(&backend);
     crt::set_observer(&backend);

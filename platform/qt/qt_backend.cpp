@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 
+#include "message_box.h"
 #include "qt_surface.h"
 #include "template_dialog.h"
 #include "windows_file_dialog.h"
@@ -17,21 +16,6 @@ namespace {
 
 TemplateDialog* dialog_of(HWND window) {
     return window ? static_cast<TemplateDialog*>(window->backend_data) : nullptr;
-}
-
-QMessageBox::Icon icon_of(UINT style) {
-    switch (style & MB_ICONMASK) {
-        case 0x10:
-            return QMessageBox::Critical;
-        case 0x20:
-            return QMessageBox::Question;
-        case MB_ICONWARNING:
-            return QMessageBox::Warning;
-        case MB_ICONINFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
 }
 
 }  // namespace
@@ -84,32 +68,9 @@ void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
 
 int QtBackend::message_box(HWND owner, const std::string& text, const std::string& caption,
                            UINT style) {
-    const bool yes_no = (style & MB_TYPEMASK) == MB_YESNO;
-    QMessageBox box(
-        icon_of(style), QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
-        yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialog_of(owner));
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(yes_no ? QMessageBox::Yes : QMessageBox::Ok);  // the first button
-    // Qt wraps lines wider than a limit of its own once the box is shown; a Windows box is laid out
-    // by the text's own newlines, so the wrapping is undone as soon as the box is up.
-    QTimer::singleShot(0, &box, [&box] {
-        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (label && label->wordWrap()) {
-            label->setWordWrap(false);
-            label->setMinimumWidth(label->sizeHint().width());
-            box.setMinimumSize(0, 0);
-            box.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            const QPoint centre = box.geometry().center();
-            box.adjustSize();
-            box.setFixedSize(box.size());
-            box.move(centre - box.rect().center());
-        }
-    });
-    const int answer = box.exec();
-    if (yes_no) {
-        return answer == QMessageBox::Yes ? IDYES : IDNO;
-    }
-    return IDOK;
+    WindowsMessageBox box(dialog_of(owner), QString::fromUtf8(text.c_str()),
+                          QString::fromUtf8(caption.c_str()), style);
+    return box.run();
 }
 
 std::optional<std::string> QtBackend::open_file(const platform::OpenFileRequest& request) {
@@ -120,11 +81,36 @@ std::optional<std::string> QtBackend::open_file(const platform::OpenFileRequest&
     return dialog.windows_path();
 }
 
+// The wait cursor is on while the program works without handing control back to the window
+// system. Its windows take no input meanwhile, so that nothing (Exit, Close, a second Select File)
+// can act in the middle of the work; and they are painted once as they stand before it starts, so
+// that a box that has just closed does not stay on the screen over them.
 void QtBackend::set_wait_cursor(bool on) {
     if (on) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        set_dialogs_busy(true);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = dynamic_cast<TemplateDialog*>(widget);
+                dialog && dialog->isVisible()) {
+                dialog->repaint();
+            }
+        }
+        QGuiApplication::sync();
     } else {
+        // What the user did while the work went on was refused then: it is dropped, not done now.
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+        set_dialogs_busy(false);
         QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtBackend::set_dialogs_busy(bool busy) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = dynamic_cast<TemplateDialog*>(widget)) {
+            dialog->set_busy(busy);
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace qtbackend {
 
-class QtBackend final : public platform::Backend, public crt::Observer {
+class QtBackend : public platform::Backend, public crt::Observer {
   public:
     INT_PTR run_modal(HWND window) override;
     void end_modal(HWND window) override;
@@ -26,6 +26,9 @@ class QtBackend final : public platform::Backend, public crt::Observer {
 
     void on_stream(std::FILE* stream, const char* text, std::size_t length) override;
     void on_exit(int status, crt::ExitHow how) override;
+
+  private:
+    static void set_dialogs_busy(bool busy);
 };
 
 }  // namespace qtbackend

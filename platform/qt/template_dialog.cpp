@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "backend/backend.h"
 #include "images.h"
@@ -48,6 +47,19 @@ SIZE base_units(const QFont& font) {
 
 QRect to_pixels(SIZE base, int x, int y, int cx, int cy) {
     return {x * base.cx / 4, y * base.cy / 8, cx * base.cx / 4, cy * base.cy / 8};
+}
+
+// A label's text as it is read out: without its mnemonic marks, its spaces run together.
+QString accessible_text(const std::string& label) {
+    QString text;
+    const QString source = QString::fromUtf8(label.c_str());
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (source[i] == QLatin1Char('&') && i + 1 < source.size()) {
+            ++i;
+        }
+        text += source[i];
+    }
+    return text.simplified();
 }
 
 }  // namespace
@@ -154,9 +166,12 @@ void TemplateDialog::build_controls(SIZE base) {
                 break;
             }
             case platform::ControlKind::static_text: {
+                // A left-aligned static control wraps its words and clips what does not fit its
+                // rectangle, whatever the font.
                 auto* label = new QLabel(QString::fromUtf8(control.text.c_str()), client_);
                 label->setTextFormat(Qt::PlainText);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setWordWrap(true);
                 widget = label;
                 break;
             }
@@ -169,13 +184,7 @@ void TemplateDialog::build_controls(SIZE base) {
                 break;
             }
         }
-        QRect place = to_pixels(base, control.x, control.y, control.cx, control.cy);
-        if (control.kind == platform::ControlKind::static_text) {
-            // A font wider than the template's may not clip a label while the client has room.
-            place.setWidth(std::min(std::max(place.width(), widget->sizeHint().width()),
-                                    client_->width() - place.x()));
-        }
-        widget->setGeometry(place);
+        widget->setGeometry(to_pixels(base, control.x, control.y, control.cx, control.cy));
         widget->setObjectName(QString::number(control.id));
         if (control.style & WS_TABSTOP) {
             if (previous) {
@@ -188,6 +197,40 @@ void TemplateDialog::build_controls(SIZE base) {
         }
         if (control.id >= 0) {
             controls_[control.id] = widget;
+        }
+    }
+    name_controls_by_their_labels();
+}
+
+// A control that shows no text of its own (an edit) is named by the label above it or to its left,
+// as a screen reader would read the dialog.
+void TemplateDialog::name_controls_by_their_labels() {
+    const auto& controls = window_->dialog->controls;
+    for (const auto& control : controls) {
+        if (control.kind != platform::ControlKind::edit) {
+            continue;
+        }
+        const platform::ControlTemplate* label = nullptr;
+        int nearest = 0;
+        for (const auto& other : controls) {
+            if (other.kind != platform::ControlKind::static_text) {
+                continue;
+            }
+            const bool above = other.y + other.cy <= control.y + 1 &&
+                               other.x < control.x + control.cx && control.x < other.x + other.cx;
+            const bool left = other.x + other.cx <= control.x + 1 &&
+                              other.y < control.y + control.cy && control.y < other.y + other.cy;
+            const int distance =
+                above ? control.y - (other.y + other.cy) : control.x - (other.x + other.cx);
+            if ((above || left) && (!label || distance < nearest)) {
+                label = &other;
+                nearest = distance;
+            }
+        }
+        if (label) {
+            if (QWidget* widget = this->control(control.id)) {
+                widget->setAccessibleName(accessible_text(label->text));
+            }
         }
     }
 }
@@ -219,6 +262,9 @@ void TemplateDialog::focus_first_tab_stop() {
 }
 
 void TemplateDialog::show_system_menu(const QPoint& where) {
+    if (busy_) {
+        return;
+    }
     QMenu menu(this);
     const auto add = [&](const QString& text, UINT_PTR id) {
         connect(menu.addAction(text), &QAction::triggered, this,
@@ -244,6 +290,14 @@ void TemplateDialog::update_icon() {
     }
 }
 
+void TemplateDialog::set_busy(bool busy) {
+    busy_ = busy;
+    client_->setEnabled(!busy);
+    if (menu_bar_) {
+        menu_bar_->setEnabled(!busy);
+    }
+}
+
 void TemplateDialog::send(UINT message, WPARAM wparam, LPARAM lparam) {
     if (!window_->ended) {
         platform::send_message(window_, message, wparam, lparam);
@@ -251,6 +305,9 @@ void TemplateDialog::send(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    if (busy_) {
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -270,17 +327,27 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void TemplateDialog::reject() {
+    if (busy_) {
+        return;
+    }
     send(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
-    send(WM_CLOSE, 0, 0);
+    if (!busy_) {
+        send(WM_CLOSE, 0, 0);
+    }
 }
 
 void TemplateDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
-        if (isMinimized()) {
+        if (isMinimized() && !(window_->dialog->style & WS_MINIMIZEBOX)) {
+            // A window manager that offers minimising to every window: a dialog without a
+            // minimize box stays up, as on Windows.
+            QMetaObject::invokeMethod(
+                this, [this] { showNormal(); }, Qt::QueuedConnection);
+        } else if (isMinimized()) {
             send(WM_SIZE, SIZE_MINIMIZED, 0);
         } else {
             send(WM_SIZE, SIZE_RESTORED,

@@ -45,6 +45,11 @@ class TemplateDialog : public QDialog {
     void focus_first_tab_stop();
     // Sends a message to the program's window, unless the dialog has ended.
     void send(UINT message, WPARAM wparam, LPARAM lparam);
+    // While the program works without handing control back, the dialog takes no input: its
+    // controls and menu are disabled, and keys, closing and the system menu do nothing. It is
+    // still painted.
+    void set_busy(bool busy);
+    bool busy() const { return busy_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,12 +60,14 @@ class TemplateDialog : public QDialog {
   private:
     void build_menu();
     void build_controls(SIZE base);
+    void name_controls_by_their_labels();
     int default_button() const;
 
     HWND window_;
     ClientArea* client_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
     std::map<int, QWidget*> controls_;
+    bool busy_ = false;
 };
 
 }  // namespace qtbackend

@@ -1,13 +1,17 @@
 #pragma once
-// Qt's own open-file dialog, answering with a Windows path. A file whose name Windows cannot
-// express, or that the program could not tell from another by letter case, is refused with a
-// message and the dialog stays open.
+// Qt's own open-file dialog, reading what is typed into it as the Windows dialog does and answering
+// with a Windows path: a typed folder is entered, a Linux or a Windows path is taken, letter case
+// is ignored where no entry has the exact name, and a missing name without extension gets the
+// default one. A file whose name Windows cannot express, or that the program could not tell from
+// another by letter case, is refused with a message and the dialog stays open.
 
 #include <QFileDialog>
-#include <optional>
 #include <string>
 
 #include "backend/backend.h"
+
+class QLineEdit;
+class QPushButton;
 
 namespace qtbackend {
 
@@ -18,8 +22,17 @@ class WindowsFileDialog : public QFileDialog {
 
     void accept() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void fit_columns();
+
     DWORD max_file_;
+    std::string default_ext_;
+    bool must_exist_;
+    QLineEdit* name_edit_ = nullptr;
+    QPushButton* open_button_ = nullptr;
     std::string windows_path_;
 };
 

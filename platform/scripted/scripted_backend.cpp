@@ -103,6 +103,9 @@ void ScriptedBackend::fail(const std::string& reason) {
 }
 
 Action ScriptedBackend::expect(const std::string& what) {
+    // Whoever feeds the script line by line sees everything the program did before it waits
+    // (whatever the script's stream is, and whether or not it flushes the output when read).
+    std::fflush(transcript_);
     auto action = script_.next();
     if (!action) {
         fail("the script ended while the program waited for " + what);
@@ -283,6 +286,13 @@ void ScriptedBackend::set_item_text(HWND window, int id, const std::string& text
 
 int ScriptedBackend::message_box(HWND owner, const std::string& text, const std::string& caption,
                                  UINT style) {
+    // The box is on the screen before the user answers it: a test may act while it waits.
+    emit(JsonLine()
+             .text("event", "box-shown")
+             .text("owner", owner_name(owner))
+             .text("caption", caption)
+             .number("style", style)
+             .text("text", text));
     const Action action = expect("an answer to the message box \"" + caption + "\"");
     const bool yes_no = (style & MB_TYPEMASK) == MB_YESNO;
     int answer = 0;
@@ -308,6 +318,21 @@ int ScriptedBackend::message_box(HWND owner, const std::string& text, const std:
 }
 
 std::optional<std::string> ScriptedBackend::open_file(const platform::OpenFileRequest& request) {
+    std::string filter;
+    for (const auto& text : request.filter) {
+        filter += (filter.empty() ? "" : "|") + text;
+    }
+    const auto described = [&](const char* event) {
+        return JsonLine()
+            .text("event", event)
+            .text("owner", owner_name(request.owner))
+            .text("title", request.title)
+            .number("flags", request.flags)
+            .number("max_file", request.max_file)
+            .text("def_ext", request.def_ext)
+            .text("filter", filter);
+    };
+    emit(described("open-file-shown"));
     const Action action = expect("a choice in the open-file dialog");
     std::optional<std::string> chosen;
     if (action.verb == "choose" && !action.argument.empty()) {
@@ -316,18 +341,7 @@ std::optional<std::string> ScriptedBackend::open_file(const platform::OpenFileRe
         fail("script line " + std::to_string(action.line) + " (\"" + action.raw +
              "\"): expected \"choose PATH\" or \"choose-cancel\" for the open-file dialog");
     }
-    std::string filter;
-    for (const auto& text : request.filter) {
-        filter += (filter.empty() ? "" : "|") + text;
-    }
-    JsonLine line;
-    line.text("event", "open-file")
-        .text("owner", owner_name(request.owner))
-        .text("title", request.title)
-        .number("flags", request.flags)
-        .number("max_file", request.max_file)
-        .text("def_ext", request.def_ext)
-        .text("filter", filter);
+    JsonLine line = described("open-file");
     if (chosen) {
         line.text("result", *chosen);
     } else {
@@ -399,6 +413,12 @@ void ScriptedBackend::on_stream(std::FILE* stream, const char* text, std::size_t
 }
 
 void ScriptedBackend::on_exit(int status, crt::ExitHow how) {
+    // A line the program never asked for means the script no longer fits the program.
+    std::fflush(transcript_);
+    if (const auto left = script_.next()) {
+        fail("script line " + std::to_string(left->line) + " (\"" + left->raw +
+             "\"): left over after the program ended with status " + std::to_string(status));
+    }
     const char* name = how == crt::ExitHow::exit        ? "exit"
                        : how == crt::ExitHow::immediate ? "_exit"
                                                         : "return";

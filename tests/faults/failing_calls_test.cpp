@@ -50,10 +50,11 @@ class FailingCall : public ProgramTest {
 
 TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
     // The calls are counted from the start of the run. Encrypting a small file: opens of the
-    // folder (1), the file (2), the output (3), the input again for the copy (4) and for the wipe
-    // (5); writes of the header (1), the body (2), the signature (3) and the wipe (4); flushes of
-    // the output (1), its folder (2) and the wipe (3). Decrypting, the input's reads are its head
-    // (1), its signature (2) and its body (3 on).
+    // folder (1), the file (2), the output (3), the input again for the copy (4), the output again
+    // for its signature (5) and for its proof (6), and the input for the wipe (7); writes of the
+    // header (1), the body (2), the signature (3) and the wipe (4); flushes of the output (1), its
+    // folder (2) and the wipe (3). Decrypting, the input's reads are its head (1), its signature
+    // (2) and its body (3 on).
     const Row rows[] = {
         {"head unreadable", false, 5000, "pread:1:5", When::before_report,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
@@ -88,7 +89,7 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
         {"folder not flushed", false, 5000, "fsync:2:5", When::before_done,
          "has been written and has its name, but its folder could not be flushed", 0,
          Left::output_and_input},
-        {"wipe not opened", false, 5000, "openat:5:13", When::after_done,
+        {"wipe not opened", false, 5000, "openat:7:13", When::after_done,
          "Input file could not be opened for shred operation.", 1, Left::output_and_input},
         {"wipe refused at once", false, 5000, "pwrite:4:5", When::after_done,
          "Input file could not be overwritten (Input/output error): it has not been changed.", 1,

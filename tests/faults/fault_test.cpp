@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 
 #include "expect_box.h"
 #include "json_text.h"
+#include "other_user.h"
 #include "program_fixture.h"
 #include "shred.h"
 
@@ -97,13 +99,17 @@ TEST_F(ShredFaultDeathTest, AnOverwriteThatFailsIsReportedAndTheFileStays) {
 
 class Permissions : public ProgramTest {
   protected:
+    Permissions() : ProgramTest(ForOtherUser{}) {}
     void SetUp() override {
+        if (const std::string why_not = other_user_unavailable(); !why_not.empty()) {
+            GTEST_SKIP() << why_not;
+        }
         if (geteuid() == 0) {
             chmod(drive.path().c_str(), 0755);
             chmod((drive.path() / "KEZMOR").c_str(), 0755);
         }
     }
-    static ProgramOptions as_user() { return {{}, -1, 65534}; }
+    static ProgramOptions as_user() { return {{}, -1, other_user}; }
 };
 
 TEST_F(Permissions, AFolderThatCannotBeWrittenChangesNothing) {
@@ -221,23 +227,45 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
     EXPECT_LT(outputs, moments.size()) << "some kills landed before the output was complete";
 }
 
+// The program of that name in one of PATH's folders; empty when there is none.
+std::string in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        end = end == std::string::npos ? folders.size() : end;
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
 // The order against power loss, from the system calls themselves: the output is written, read
 // back, flushed, renamed and its folder flushed before the first write to the input.
 using Ordering = ProgramTest;
 
 TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
-    if (system("command -v strace >/dev/null 2>&1") != 0) {
+    const std::string strace = in_path("strace");
+    if (strace.empty()) {
         GTEST_SKIP() << "strace is not installed";
     }
     drive.write("Docs/DATA.BIN", sample(2 << 20));
     const auto script = drive.write("script.txt", encrypt_script("C:\\DOCS\\DATA.BIN"));
     const std::string trace = (drive.path() / "trace.txt").string();
-    const std::string command =
-        // The leak scan of a sanitizer build does not work under a tracer.
-        "ASAN_OPTIONS=detect_leaks=0 KEZMOR_DRIVE_C=" + drive.path().string() +
-        " strace -f -qq -e trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,renameat2,rename,linkat,unlink -o " +
-        trace + " " + bin_dir() + "/kezmor-scripted " + script.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ProgramOptions options;
+    options.env["KEZMOR_DRIVE_C"] = drive.path().string();
+    // The leak scan of a sanitizer build does not work under a tracer.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    const auto traced = run_program(strace,
+                                    {"-f", "-qq", "-e",
+                                     "trace=openat,write,pwrite64,pread64,fsync,fdatasync,close,"
+                                     "renameat2,rename,linkat,unlink",
+                                     "-o", trace, bin_dir() + "/kezmor-scripted", script.string()},
+                                    "", options);
+    ASSERT_EQ(traced.status, 0) << traced.all();
     ASSERT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(sample(2 << 20), "secret1", "bin"));
 
     std::ifstream in(trace);
@@ -245,7 +273,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    const std::regex open_line(R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
+    const std::regex open_line(
+        R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
     const std::regex fd_call(R"re((pwrite64|pread64|write|fsync|close)\((\d+)[,)])re");
     // What each open descriptor is: the output (unnamed or temporary), a folder, or the input
     // opened for writing.
@@ -260,8 +289,15 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             const std::string path = m[1];
             const std::string flags = m[2];
             Kind kind = Kind::other;
-            if (flags.find("O_TMPFILE") != std::string::npos ||
-                path.find("~kezmor-") != std::string::npos) {
+            // A second open of an open file, through /proc, is of the same file.
+            const std::string proc = "/proc/self/fd/";
+            const auto reopened = path.rfind(proc, 0) == 0
+                                      ? open_fds.find(std::stoi(path.substr(proc.size())))
+                                      : open_fds.end();
+            if (reopened != open_fds.end() && reopened->second == Kind::output) {
+                kind = Kind::output;
+            } else if (flags.find("O_TMPFILE") != std::string::npos ||
+                       path.find("~kezmor-") != std::string::npos) {
                 kind = Kind::output;
             } else if (flags.find("O_DIRECTORY") != std::string::npos) {
                 kind = Kind::folder;
@@ -271,7 +307,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             }
             open_fds[std::stoi(m[3])] = kind;
         } else if ((line.find("renameat2(") != std::string::npos &&
-                    line.find("~kezmor-") != std::string::npos && line.find(".tmp") != std::string::npos) ||
+                    line.find("~kezmor-") != std::string::npos &&
+                    line.find(".tmp") != std::string::npos) ||
                    (line.find("linkat(") != std::string::npos &&
                     line.find("DATA.BI!") != std::string::npos)) {
             rename = i;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "test_name.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TEST(ScriptedBackend, TypedTextReachesMembersAndTheDialogEndsByClose) {
     EXPECT_EQ(
         run.transcript,
         with_opening({
+            R"({"event":"box-shown","owner":"main","caption":"Show","style":0,"text":"abc|d\u0080\\|2|300"})",
             R"({"event":"box","owner":"main","caption":"Show","style":0,"text":"abc|d\u0080\\|2|300","answer":1})",
             R"({"event":"dialog-end","id":500,"result":2})",
             R"({"event":"stdout","text":"DoModal gave 2"})",
@@ -65,10 +67,15 @@ TEST(ScriptedBackend, NestedDialogOpenFileAndOwnerlessBoxes) {
         R"({"event":"dialog","id":501,"caption":"Nested"})",
         R"({"event":"focus","id":1})",
         R"({"event":"dialog-end","id":501,"result":1})",
+        R"({"event":"box-shown","owner":"main","caption":"Nested ended","style":0,"text":"1"})",
         R"({"event":"box","owner":"main","caption":"Nested ended","style":0,"text":"1","answer":1})",
+        R"({"event":"open-file-shown","owner":"main","title":"Pick","flags":0,"max_file":64,"def_ext":"","filter":"Everything|*.*"})",
         R"({"event":"open-file","owner":"main","title":"Pick","flags":0,"max_file":64,"def_ext":"","filter":"Everything|*.*","result":"C:\\DOCS\\A FILE.TXT"})",
+        R"({"event":"box-shown","owner":"main","caption":"kezmor","style":4,"text":"C:\\DOCS\\A FILE.TXT"})",
         R"({"event":"box","owner":"main","caption":"kezmor","style":4,"text":"C:\\DOCS\\A FILE.TXT","answer":7})",
+        R"({"event":"open-file-shown","owner":"main","title":"Pick","flags":0,"max_file":64,"def_ext":"","filter":"Everything|*.*"})",
         R"({"event":"open-file","owner":"main","title":"Pick","flags":0,"max_file":64,"def_ext":"","filter":"Everything|*.*","result":null})",
+        R"({"event":"box-shown","owner":"none","caption":"kezmor","style":64,"text":"hello"})",
         R"({"event":"box","owner":"none","caption":"kezmor","style":64,"text":"hello","answer":1})",
         R"({"event":"dialog-end","id":500,"result":1})",
         R"({"event":"stdout","text":"DoModal gave 1"})",
@@ -81,12 +88,12 @@ TEST(ScriptedBackend, ExitCallsEndTheProcessWithTheirStatus) {
     const auto normal = probe("click 23\n");
     EXPECT_EQ(normal.status, 4);
     EXPECT_EQ(normal.stderr_text, "quitting 4");
-    EXPECT_EQ(normal.transcript.back(), R"({"event":"exit","status":4,"how":"exit"})");
+    EXPECT_EQ(normal.last(), R"({"event":"exit","status":4,"how":"exit"})");
     EXPECT_EQ(normal.events("stderr").at(0), R"({"event":"stderr","text":"quitting 4"})");
 
     const auto immediate = probe("menu 601\n");
     EXPECT_EQ(immediate.status, 5);
-    EXPECT_EQ(immediate.transcript.back(), R"({"event":"exit","status":5,"how":"_exit"})");
+    EXPECT_EQ(immediate.last(), R"({"event":"exit","status":5,"how":"_exit"})");
 }
 
 TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
@@ -99,7 +106,7 @@ TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
                                        R"({"event":"paint","iconic":false})",
                                        R"({"event":"paint","iconic":false})",
                                    }));
-    EXPECT_EQ(run.events("stretch-blt").back(),
+    EXPECT_EQ(run.last("stretch-blt"),
               R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,120,10]})");
     EXPECT_EQ(run.events("dialog-end").at(0), R"({"event":"dialog-end","id":500,"result":2})");
 }
@@ -133,6 +140,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"type 20 x\n", "dialog 500 has no edit 20"},
         BadScript{"type 10 \\q\n", "malformed escape"},
         BadScript{"menu 1234\n", "no menu command 1234"},
-        BadScript{"# comment\n\nfly away\n", "line 3 (\"fly away\"): not an action"}));
+        BadScript{"# comment\n\nfly away\n", "line 3 (\"fly away\"): not an action"},
+        BadScript{"close\n\nclick 20\n",
+                  "line 3 (\"click 20\"): left over after the program ended with status 0"},
+        BadScript{"click 23\nanswer ok\n",
+                  "line 2 (\"answer ok\"): left over after the program ended with status 4"},
+        BadScript{"menu 601\nclose\n",
+                  "line 2 (\"close\"): left over after the program ended with status 5"}),
+    [](const testing::TestParamInfo<BadScript>& row) {
+        return test_name(row.index, row.param.reason);
+    });
+
+TEST(ScriptedBackend, EmptyLinesAndCommentsAfterTheEndAreNotLeftOver) {
+    const auto run = probe("close\n\n# nothing more\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"return"})");
+}
+
+// Fed a line at a time, the program shows each box and dialog before it reads the line that
+// answers it: had it kept the event in a buffer until then, no wait below would end.
+TEST(ScriptedBackend, ABoxOrFileDialogIsInTheTranscriptBeforeItsAnswerIsRead) {
+    ProgramSession session(bin_dir() + "/probe-scripted", {"-"});
+    ASSERT_TRUE(session.send("type 10 abc\nclick 20\n"));
+    ASSERT_TRUE(session.wait_for(
+        R"({"event":"box-shown","owner":"main","caption":"Show","style":0,"text":"abc||1|300"})"));
+    ASSERT_TRUE(session.send("answer ok\nclick 21\n"));
+    ASSERT_TRUE(session.wait_for(
+        R"({"event":"open-file-shown","owner":"main","title":"Pick","flags":0,"max_file":64,"def_ext":"","filter":"Everything|*.*"})"));
+    ASSERT_TRUE(session.send("choose C:\\X\nanswer yes\nclose\n"));
+    const auto run = session.finish();
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(
+        run.events("box").at(0),
+        R"({"event":"box","owner":"main","caption":"Show","style":0,"text":"abc||1|300","answer":1})");
+    EXPECT_EQ(
+        run.events("box").at(1),
+        R"({"event":"box","owner":"main","caption":"kezmor","style":4,"text":"C:\\X","answer":6})");
+}
+
+// A session that still holds lines when the program ends fails like a script file would.
+TEST(ScriptedBackend, ASessionsLeftOverLineIsReadWhenItsEndCloses) {
+    ProgramSession session(bin_dir() + "/probe-scripted", {"-"});
+    ASSERT_TRUE(session.send("close\n"));
+    ASSERT_TRUE(session.wait_for(R"({"event":"dialog-end","id":500,"result":2})"));
+    session.send("click 20\n");
+    const auto run = session.finish();
+    EXPECT_EQ(run.status, 3) << run.all();
+    EXPECT_NE(run.stderr_text.find("left over"), std::string::npos) << run.stderr_text;
+}
 
 }  // namespace

@@ -49,6 +49,7 @@ class QtWindow : public testing::Test {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         drive.write("KEZMOR/KEZMOR.DTA", key_file());
         setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
+        setenv("HOME", home.path().c_str(), 1);
         setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
     }
     static std::string key_file() {

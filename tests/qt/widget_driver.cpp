@@ -116,7 +116,7 @@ void WidgetDriver::answer(const std::string& caption, int button) {
 void WidgetDriver::type(int id, const std::string& typed) {
     add("an edit " + std::to_string(id), [id, typed] {
         auto* edit = qobject_cast<QLineEdit*>(control(id));
-        if (!edit || box("KEZMOR Disclaimer")) {
+        if (!edit || !edit->isEnabled() || box("KEZMOR Disclaimer")) {
             return Action();
         }
         return Action([edit, typed] {
@@ -129,7 +129,8 @@ void WidgetDriver::type(int id, const std::string& typed) {
 void WidgetDriver::click(int id) {
     add("a button " + std::to_string(id), [id] {
         auto* button = qobject_cast<QPushButton*>(control(id));
-        if (!button || !button->isVisible()) {
+        // A user waits for a button that is greyed while the program works.
+        if (!button || !button->isVisible() || !button->isEnabled()) {
             return Action();
         }
         return Action([button] { QTest::mouseClick(button, Qt::LeftButton); });
@@ -139,7 +140,7 @@ void WidgetDriver::click(int id) {
 void WidgetDriver::key(int id, int qt_key) {
     add("a control " + std::to_string(id) + " for a key", [id, qt_key] {
         QWidget* target = control(id);
-        if (!target) {
+        if (!target || !target->isEnabled()) {
             return Action();
         }
         return Action([target, qt_key] {

@@ -5,6 +5,7 @@
 #include "expect_box.h"
 #include "json_text.h"
 #include "program_fixture.h"
+#include "test_name.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{
             "no confirmation", "secret1", "", "Warning",
             "You must enter your password, and then re-enter your password for confirmation.\n\n" +
-                mismatch_tail}));
+                mismatch_tail}),
+    [](const testing::TestParamInfo<PasswordCase>& row) { return test_name(row.param.name); });
 
 using EmptyPassword = ProgramTest;
 

@@ -8,7 +8,9 @@
 
 #include "expect_box.h"
 #include "json_text.h"
+#include "other_user.h"
 #include "program_fixture.h"
+#include "test_name.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ using testing::HasSubstr;
 
 class SelectFile : public ProgramTest {
   protected:
+    SelectFile() = default;
+    explicit SelectFile(ForOtherUser where) : ProgramTest(where) {}
     static std::string report(const std::string& name, const std::string& location, long size,
                               bool encrypted_file, const std::string& output) {
         return "File Name: " + name + "\nFile Location: " + location +
@@ -40,19 +44,27 @@ TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
                   "click 1000\nchoose C:\\Docs\\Report.doc\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\nclose\n");
     EXPECT_EQ(run.status, 0) << run.all();
+    const std::string dialog =
+        R"({"event":"open-file-shown","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*")";
+    const std::string encrypting =
+        report("REPORT.DOC", "C:\\DOCS\\REPORT.DOC", 2500, false, "C:\\DOCS\\REPORT.DO!");
+    const std::string decrypting =
+        report("REPORT.DO!", "C:\\DOCS\\REPORT.DO!", 2520, true, "C:\\DOCS\\REPORT.doc");
     const std::vector<std::string> expected = {
+        dialog + "}",
         R"({"event":"open-file","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*","result":"C:\\Docs\\Report.doc"})",
-        box_line("Action", 0x44,
-                 report("REPORT.DOC", "C:\\DOCS\\REPORT.DOC", 2500, false, "C:\\DOCS\\REPORT.DO!"),
-                 6),
+        box_shown_line("Action", 0x44, encrypting),
+        box_line("Action", 0x44, encrypting, 6),
         R"({"event":"wait-cursor","on":true})",
+        box_shown_line("kezmor", 0, "Done."),
         box_line("kezmor", 0, "Done.", 1),
         R"({"event":"wait-cursor","on":false})",
+        dialog + "}",
         R"({"event":"open-file","owner":"main","title":"Select File","flags":4096,"max_file":500,"def_ext":"TXT","filter":"All_Files *.*","result":"C:\\DOCS\\REPORT.DO!"})",
-        box_line("Action", 0x44,
-                 report("REPORT.DO!", "C:\\DOCS\\REPORT.DO!", 2520, true, "C:\\DOCS\\REPORT.doc"),
-                 6),
+        box_shown_line("Action", 0x44, decrypting),
+        box_line("Action", 0x44, decrypting, 6),
         R"({"event":"wait-cursor","on":true})",
+        box_shown_line("kezmor", 0, "Done."),
         box_line("kezmor", 0, "Done.", 1),
         R"({"event":"wait-cursor","on":false})",
         R"({"event":"dialog-end","id":102,"result":2})",
@@ -104,9 +116,8 @@ TEST_F(SelectFile, AWrongPasswordEndsTheProgramAndChangesNothing) {
     const auto run = this->run(started("Secret1") +
                                "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\n");
     EXPECT_EQ(run.status, 1) << run.all();
-    EXPECT_EQ(run.events("box").back(),
-              box_line("kezmor", 0, "You entered an invalid password.", 1));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "You entered an invalid password.", 1));
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
     EXPECT_THAT(names_in("Docs"), ElementsAre("REPORT.DO!"));
     EXPECT_EQ(drive.read("Docs/REPORT.DO!"), encrypted("the plain text", "secret1", "doc"));
 }
@@ -168,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Docs/DATA.AB!",
                  50,
                  "choose C:\\DOCS\\DATA.AB!\nanswer ok\n",
-                 {"Error"}}));
+                 {"Error"}}),
+    [](const testing::TestParamInfo<EarlyEnd>& row) { return test_name(row.param.name); });
 
 TEST_F(SelectFile, TheReportsForRefusedFilesSayWhy) {
     drive.write("Docs/kezmor.dta", "x");
@@ -198,8 +210,11 @@ TEST_F(SelectFile, TheReportsForRefusedFilesSayWhy) {
 // Files that an ordinary user may read but not change; the program runs as that user.
 class AsOrdinaryUser : public SelectFile {
   protected:
-    static constexpr int nobody = 65534;
+    AsOrdinaryUser() : SelectFile(ForOtherUser{}) {}
     void SetUp() override {
+        if (const std::string why_not = other_user_unavailable(); !why_not.empty()) {
+            GTEST_SKIP() << why_not;
+        }
         if (geteuid() != 0) {
             return;  // already an ordinary user
         }
@@ -207,7 +222,7 @@ class AsOrdinaryUser : public SelectFile {
         chmod((drive.path() / "KEZMOR").c_str(), 0755);
         chmod(home.path().c_str(), 0777);
     }
-    ProgramOptions as_user() const { return {{}, -1, nobody}; }
+    ProgramOptions as_user() const { return {{}, -1, other_user}; }
 };
 
 TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
@@ -245,8 +260,7 @@ TEST_F(AsOrdinaryUser, AnInputThatCannotBeRemovedIsLeftHoldingZeros) {
             "click 1000\nchoose C:\\SHARED\\NOTE.TXT\nanswer yes\nanswer ok\nanswer ok\nclose\n",
         as_user());
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_EQ(run.events("box").back(),
-              box_line("kezmor", 0, "Input file could not be deleted.", 1));
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "Input file could not be deleted.", 1));
     EXPECT_TRUE(drive.read("Shared/NOTE.TXT") == std::string(plain.size(), '\0'));
     EXPECT_TRUE(drive.read("Shared/NOTE.TX!") == encrypted(plain, "secret1", "txt"));
 }

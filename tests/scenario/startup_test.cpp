@@ -12,8 +12,8 @@
 
 #include "expect_box.h"
 #include "json_text.h"
-#include "paced_run.h"
 #include "program_fixture.h"
+#include "test_name.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(Startup, AKeyFileOfAnotherBuildIsRefusedBeforeTheDisclaimer) {
                     "KEZMOR.DTA file is corrupt.\n\nYou need a valid copy of the KEZMOR data file\n"
                     "to use the KEZMOR program.\nThe program will terminate when you click OK\n",
                     1)));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
 TEST_F(Startup, NoKeyFileEndsWithALineOnStandardErrorAndNoBox) {
@@ -51,7 +51,7 @@ TEST_F(Startup, NoToTheDisclaimerEndsAtOnceWithStatusZero) {
     ASSERT_EQ(run.events("box").size(), 1u);
     EXPECT_EQ(json_text(run.events("box")[0], "caption"), "KEZMOR Disclaimer");
     EXPECT_TRUE(run.events("focus").empty());
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":0,"how":"_exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"_exit"})");
 }
 
 TEST_F(Startup, YesOpensTheDialogWithTheFocusOnSelectFile) {
@@ -80,6 +80,10 @@ struct Ending {
     const char* script;
     const char* last_events;  // the dialog's end (if any) and the exit, joined by a space
 };
+
+void PrintTo(const Ending& c, std::ostream* out) {
+    *out << c.script;
+}
 
 class WaysOfEnding : public ProgramTest, public testing::WithParamInterface<Ending> {};
 
@@ -112,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"event":"dialog-end","id":102,"result":1} {"event":"exit","status":0,"how":"return"})"},
         Ending{
             "key esc\n",
-            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}));
+            R"({"event":"dialog-end","id":102,"result":2} {"event":"exit","status":0,"how":"return"})"}),
+    [](const testing::TestParamInfo<Ending>& row) { return test_name(row.param.script); });
 
 // What can become of a key file: made by a row at the key file's host path, with a folder outside
 // drive C: for what a link leads to.
@@ -185,17 +190,20 @@ const std::string corrupt_box =
              "to use the KEZMOR program.\nThe program will terminate when you click OK\n",
              1);
 
-class KeyFileAtStartup : public ProgramTest, public testing::WithParamInterface<KeyFileChange> {
+// The program fed a line at a time, so that a test can change the key file between the integrity
+// test and the load: the disclaimer waits for its answer in between.
+class StartupSession : public ProgramTest {
+  protected:
+    // The disclaimer as the transcript shows it while the program waits for the answer.
+    std::string disclaimer_shown() const { return run("answer no\n").last("box-shown"); }
+};
+
+class KeyFileAtStartup : public StartupSession, public testing::WithParamInterface<KeyFileChange> {
   protected:
     void SetUp() override {
         if (GetParam().needs_proc_mem && !proc_mem_fails_with_eio()) {
             GTEST_SKIP() << "reading /proc/self/mem from its start does not fail with EIO here";
         }
-    }
-    std::map<std::string, std::string> env() const {
-        return {{"KEZMOR_DRIVE_C", drive.path().string()},
-                {"HOME", home.path().string()},
-                {"XDG_DATA_HOME", (home.path() / "data").string()}};
     }
     void change_key_file() const {
         GetParam().make(host("KEZMOR\\KEZMOR.DTA"), outside.path(), installed_key_file());
@@ -204,29 +212,30 @@ class KeyFileAtStartup : public ProgramTest, public testing::WithParamInterface<
 };
 
 // The integrity test refuses it before the disclaimer, and never waits on a pipe or reads a device
-// without end: the program is ended by the system if it outlives its time limit.
+// without end: a program that falls silent is ended, and its run then shows the signal.
 TEST_P(KeyFileAtStartup, RefusedByTheIntegrityTest) {
     change_key_file();
     ASSERT_FALSE(HasFatalFailure());
-    PacedRun paced("", env());
-    paced.feed("answer ok\n");
-    const ProgramRun run = paced.finish();
+    const auto session = start();
+    session->send("answer ok\n");
+    const ProgramRun run = session->finish();
     EXPECT_EQ(run.signal, 0) << run.all();
     EXPECT_EQ(run.status, 1) << run.all();
     EXPECT_THAT(run.events("box"), ElementsAre(corrupt_box));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
 // Changed after the integrity test passed and before the hugekey is loaded: the same refusal,
 // after the disclaimer, and the dialog never becomes usable.
 TEST_P(KeyFileAtStartup, ChangedAfterTheIntegrityTestIsRefusedAtTheLoad) {
-    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"), env());
+    const std::string disclaimer = disclaimer_shown();
+    const auto session = start();
     // The integrity test has read the key file; the program now waits for the disclaimer's answer.
-    ASSERT_TRUE(paced.wait_for_closes(1)) << paced.finish().all();
+    ASSERT_TRUE(session->wait_for(disclaimer)) << session->finish().all();
     change_key_file();
     ASSERT_FALSE(HasFatalFailure());
-    paced.feed("answer yes\nanswer ok\n");
-    const ProgramRun run = paced.finish();
+    session->send("answer yes\nanswer ok\n");
+    const ProgramRun run = session->finish();
     EXPECT_EQ(run.signal, 0) << run.all();
     EXPECT_EQ(run.status, 1) << run.all();
     const auto boxes = run.events("box");
@@ -234,7 +243,7 @@ TEST_P(KeyFileAtStartup, ChangedAfterTheIntegrityTestIsRefusedAtTheLoad) {
     EXPECT_EQ(json_text(boxes[0], "caption"), "KEZMOR Disclaimer");
     EXPECT_EQ(boxes[1], corrupt_box);
     EXPECT_TRUE(run.events("focus").empty()) << run.all();
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyFileAtStartup, testing::ValuesIn(key_file_changes),
@@ -242,29 +251,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeyFileAtStartup, testing::ValuesIn(key_file_chan
                              return std::string(row.param.name);
                          });
 
-TEST_F(Startup, AKeyFileRemovedAfterTheIntegrityTestIsNotFound) {
-    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"),
-                   {{"KEZMOR_DRIVE_C", drive.path().string()}, {"HOME", home.path().string()}});
-    ASSERT_TRUE(paced.wait_for_closes(1)) << paced.finish().all();
+TEST_F(StartupSession, AKeyFileRemovedAfterTheIntegrityTestIsNotFound) {
+    const std::string disclaimer = disclaimer_shown();
+    const auto session = start();
+    ASSERT_TRUE(session->wait_for(disclaimer)) << session->finish().all();
     std::filesystem::remove(host("KEZMOR\\KEZMOR.DTA"));
-    paced.feed("answer yes\nanswer ok\n");
-    const ProgramRun run = paced.finish();
+    session->send("answer yes\nanswer ok\n");
+    const ProgramRun run = session->finish();
     EXPECT_EQ(run.status, 1) << run.all();
     const auto boxes = run.events("box");
     ASSERT_EQ(boxes.size(), 2u) << run.all();
     EXPECT_EQ(boxes[1], box_line("Error", 0, "KEZMOR.DTA file not found.", 1, "none"));
-    EXPECT_EQ(run.transcript.back(), R"({"event":"exit","status":1,"how":"exit"})");
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
-TEST_F(Startup, AKeyFileUnchangedAfterTheIntegrityTestOpensTheDialog) {
-    PacedRun paced(host("KEZMOR\\KEZMOR.DTA"),
-                   {{"KEZMOR_DRIVE_C", drive.path().string()}, {"HOME", home.path().string()}});
-    ASSERT_TRUE(paced.wait_for_closes(1)) << paced.finish().all();
-    paced.feed("answer yes\n");
+TEST_F(StartupSession, AKeyFileUnchangedAfterTheIntegrityTestOpensTheDialog) {
+    const std::string disclaimer = disclaimer_shown();
+    const auto session = start();
+    ASSERT_TRUE(session->wait_for(disclaimer)) << session->finish().all();
+    session->send("answer yes\n");
     // The load has read it too.
-    ASSERT_TRUE(paced.wait_for_closes(2)) << paced.finish().all();
-    paced.feed("key enter\n");
-    const ProgramRun run = paced.finish();
+    ASSERT_TRUE(session->wait_for(R"({"event":"focus","id":1000})")) << session->finish().all();
+    session->send("key enter\n");
+    const ProgramRun run = session->finish();
     EXPECT_EQ(run.status, 0) << run.all();
     EXPECT_EQ(run.events("box").size(), 1u) << run.all();
     EXPECT_THAT(run.transcript, testing::Contains(R"({"event":"focus","id":1000})"));

@@ -5,6 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "other_user.h"
+
+DriveCTest::DriveCTest(ForOtherUser)
+    : drive(folder_for_other_user().value_or(std::filesystem::temp_directory_path())) {}
+
 void DriveCTest::SetUp() {
     setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
     drive.write("KEZMOR/KEZMOR.DTA", installed_key_file());

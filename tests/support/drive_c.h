@@ -24,6 +24,12 @@ class PrivateDriveC {
 
 class DriveCTest : public testing::Test {
   protected:
+    DriveCTest() = default;
+    // With the drive where another user can reach it (see other_user.h), when there is such a
+    // place.
+    struct ForOtherUser {};
+    explicit DriveCTest(ForOtherUser);
+
     void SetUp() override;
     void TearDown() override;
 

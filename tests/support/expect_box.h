@@ -1,5 +1,6 @@
 #pragma once
-// The transcript line of a message box, as the scripted backend writes it.
+// The transcript lines of a message box, as the scripted backend writes them: one when the box
+// opens, one when it was answered.
 
 #include <string>
 
@@ -14,5 +15,16 @@ inline std::string box_line(const std::string& caption, int style, const std::st
         .number("style", style)
         .text("text", text)
         .number("answer", answer)
+        .str();
+}
+
+inline std::string box_shown_line(const std::string& caption, int style, const std::string& text,
+                                  const std::string& owner = "main") {
+    return scripted::JsonLine()
+        .text("event", "box-shown")
+        .text("owner", owner)
+        .text("caption", caption)
+        .number("style", style)
+        .text("text", text)
         .str();
 }

@@ -1,6 +1,7 @@
 #include "failing_calls.h"
 
 #include <cerrno>
+#include <utility>
 
 FailingCalls::FailingCalls() {
     platform::set_file_calls(this);
@@ -17,6 +18,12 @@ void FailingCalls::fail(const std::string& call, int nth, int error, bool every_
     every_later_ = every_later;
 }
 
+void FailingCalls::before(const std::string& call, int nth, std::function<void()> happen) {
+    before_call_ = call;
+    before_nth_ = nth;
+    happen_ = std::move(happen);
+}
+
 int FailingCalls::count(const std::string& call) const {
     int n = 0;
     for (const auto& entry : log) {
@@ -27,6 +34,9 @@ int FailingCalls::count(const std::string& call) const {
 
 bool FailingCalls::fails(const char* call, int fd) {
     log.push_back({call, fd});
+    if (happen_ && before_call_ == call && count(call) == before_nth_) {
+        happen_();
+    }
     if (failing_ != call) {
         return false;
     }

@@ -2,6 +2,7 @@
 // A stand-in for the system calls of a run: it passes every call through, writes down what was
 // called, and fails the chosen call (the nth of its kind, counted from 1) with a chosen error.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class FailingCalls final : public platform::FileCalls {
     // Fails the nth call named `call` ("pread", "fsync", ...) with errno `error`; 0 for every
     // call of that name from the nth on.
     void fail(const std::string& call, int nth, int error, bool every_later = false);
+
+    // Runs `happen` just before the nth call named `call` goes through: another program acting
+    // at that very moment.
+    void before(const std::string& call, int nth, std::function<void()> happen);
 
     std::vector<Logged> log;
     int count(const std::string& call) const;
@@ -53,4 +58,7 @@ class FailingCalls final : public platform::FileCalls {
     int nth_ = 0;
     int error_ = 0;
     bool every_later_ = false;
+    std::string before_call_;
+    int before_nth_ = 0;
+    std::function<void()> happen_;
 };

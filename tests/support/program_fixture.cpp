@@ -6,10 +6,51 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "other_user.h"
 #include "reference_kernels.h"
 
 ProgramTest::ProgramTest() {
     drive.write("KEZMOR/KEZMOR.DTA", installed_key_file());
+}
+
+ProgramTest::ProgramTest(ForOtherUser)
+    : drive(folder_for_other_user().value_or(std::filesystem::temp_directory_path())),
+      home(folder_for_other_user().value_or(std::filesystem::temp_directory_path())) {
+    drive.write("KEZMOR/KEZMOR.DTA", installed_key_file());
+}
+
+std::string ProgramTest::other_user_unavailable() const {
+    if (geteuid() != 0) {
+        return "";  // the tests run as an ordinary user already
+    }
+    if (!others_can_enter(drive.path().parent_path())) {
+        return "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
+    }
+    std::string why_not;
+    return scripted_program_for_other_user(why_not) ? "" : why_not;
+}
+
+namespace {
+
+std::string program_for(const ProgramOptions& options) {
+    if (options.run_as_uid >= 0 && geteuid() == 0) {
+        std::string why_not;
+        if (const auto copy = scripted_program_for_other_user(why_not)) {
+            return copy->string();
+        }
+    }
+    return bin_dir() + "/kezmor-scripted";
+}
+
+}  // namespace
+
+ProgramOptions ProgramTest::in_this_drive(ProgramOptions options) const {
+    options.env["KEZMOR_DRIVE_C"] = drive.path().string();
+    options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
+    options.env["HOME"] = home.path().string();
+    return options;
 }
 
 const char* ProgramTest::windows_program() {
@@ -23,10 +64,14 @@ ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) c
         return run_program(std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
                            {"--drive-c", drive.path().string(), windows, "-"}, script, options);
     }
-    options.env["KEZMOR_DRIVE_C"] = drive.path().string();
-    options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
-    options.env["HOME"] = home.path().string();
-    return run_program(bin_dir() + "/kezmor-scripted", {"-"}, script, options);
+    const std::string program = program_for(options);
+    return run_program(program, {"-"}, script, in_this_drive(std::move(options)));
+}
+
+std::unique_ptr<ProgramSession> ProgramTest::start(ProgramOptions options) const {
+    const std::string program = program_for(options);
+    return std::make_unique<ProgramSession>(program, std::vector<std::string>{"-"},
+                                            in_this_drive(std::move(options)));
 }
 
 std::string ProgramTest::started(const std::string& password) {

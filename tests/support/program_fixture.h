@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,16 @@ class ProgramTest : public testing::Test {
 
   protected:
     ProgramTest();
+    // For tests that run the program as another user (ProgramOptions::run_as_uid): the drive and
+    // home go where that user can reach them, and such runs use a copy of the program there.
+    struct ForOtherUser {};
+    explicit ProgramTest(ForOtherUser);
+    // Why the program cannot run as another user here; empty when it can. Such a test skips.
+    std::string other_user_unavailable() const;
 
     ProgramRun run(const std::string& script, ProgramOptions options = {}) const;
+    // The same program, fed its script a line at a time.
+    std::unique_ptr<ProgramSession> start(ProgramOptions options = {}) const;
     static std::string installed_key_file();
     std::string host(const std::string& windows_relative) const;
     bool exists(const std::string& windows_relative) const;
@@ -37,6 +46,8 @@ class ProgramTest : public testing::Test {
     static std::string encrypted(const std::string& plain, const std::string& password,
                                  std::string ext);
     static std::string sample(std::size_t n);
+
+    ProgramOptions in_this_drive(ProgramOptions options) const;
 
     TempFolder drive;
     TempFolder home;

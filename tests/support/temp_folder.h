@@ -6,7 +6,8 @@
 
 class TempFolder {
   public:
-    TempFolder();
+    TempFolder();  // in the system's temporary folder (TMPDIR)
+    explicit TempFolder(const std::filesystem::path& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -4,16 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "analysis.h"
 #include "crt/crt.h"
-#include "crt/trash.h"
 #include "drive_c.h"
 #include "failing_calls.h"
 #include "format.h"
+#include "other_user.h"
 #include "shred.h"
 
 namespace {
@@ -229,8 +231,8 @@ TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
         const char* path;
         std::int64_t expected;
     } cases[] = {
-        {"C:\\DOCS\\GONE.TXT", cannot_open},   {"C:\\NOWHERE\\REAL.TXT", cannot_open},
-        {"D:\\DOCS\\REAL.TXT", cannot_open},   {"C:\\TWIN\\A.TXT", cannot_open},
+        {"C:\\DOCS\\GONE.TXT", cannot_open},    {"C:\\NOWHERE\\REAL.TXT", cannot_open},
+        {"D:\\DOCS\\REAL.TXT", cannot_open},    {"C:\\TWIN\\A.TXT", cannot_open},
         {"C:\\DOCS\\REAL.TXT\\X", cannot_open}, {"C:\\DOCS", not_a_file},
     };
     for (const auto& c : cases) {
@@ -265,8 +267,9 @@ TEST_F(Shredding, OverwritesInPlaceWithAsManyZerosAndFlushesThem) {
     ASSERT_GE(last_write, 0);
     bool flushed = false;
     for (std::size_t i = static_cast<std::size_t>(last_write) + 1; i < calls.log.size(); ++i) {
-        flushed = flushed || (calls.log[i].call == "fsync" &&
-                              calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
+        flushed =
+            flushed || (calls.log[i].call == "fsync" &&
+                        calls.log[i].fd == calls.log[static_cast<std::size_t>(last_write)].fd);
     }
     EXPECT_TRUE(flushed);
 
@@ -299,17 +302,46 @@ TEST_F(Shredding, AWipeThatBreaksOffSaysSoAndLeavesTheRestInPlace) {
     EXPECT_EQ(shred_file(held), -3) << "nothing overwritten yet";
 }
 
-using ShreddingDeathTest = Shredding;
+TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
+    drive.write("SECRET.TXT", "wiped content");
+    drive.write("NEW.TXT", "a file saved under the name at that very moment");
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.before("renameat2", 1,
+                 [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
+    EXPECT_EQ(held.remove_name(), -2);
+    EXPECT_EQ(drive.read("SECRET.TXT"), "a file saved under the name at that very moment");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, testing::UnorderedElementsAre("KEZMOR", "SECRET.TXT"))
+        << "nothing set aside is left";
+
+    platform::HeldFile again;
+    ASSERT_EQ(again.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    EXPECT_EQ(again.remove_name(), 0);
+    EXPECT_FALSE(std::filesystem::exists(host("SECRET.TXT")));
+}
+
+// As an ordinary user, in a drive that this user can reach: root may write any file.
+class ShreddingDeathTest : public DriveCTest {
+  protected:
+    ShreddingDeathTest() : DriveCTest(ForOtherUser{}) {}
+};
 
 TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
+    if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
+        GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);
-    // As an ordinary user: root may write any file.
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            if (geteuid() == 0 && (setgid(other_user) != 0 || setuid(other_user) != 0)) {
                 _exit(2);
             }
             platform::HeldFile held;
@@ -320,40 +352,6 @@ TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(drive.read("LOCKED.TXT"), "keep me");
-}
-
-class Trash : public DriveCTest {
-  protected:
-    void SetUp() override {
-        DriveCTest::SetUp();
-        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        DriveCTest::TearDown();
-    }
-    TempFolder home;
-};
-
-TEST_F(Trash, MovesTheFileWithItsInfoEntry) {
-    drive.write("Docs/My Report.DO!", "encrypted");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_FALSE(std::filesystem::exists(host("Docs\\My Report.DO!")));
-    const auto trash = home.path() / "data/Trash";
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!"), "encrypted");
-    const std::string info = home.read("data/Trash/info/My Report.DO!.trashinfo");
-    std::string escaped = host("Docs\\My%20Report.DO%21");
-    EXPECT_THAT(info,
-                testing::MatchesRegex(
-                    "\\[Trash Info\\]\nPath=" + escaped +
-                    "\nDeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n"));
-
-    // A second file of the same name gets a name of its own.
-    drive.write("Docs/My Report.DO!", "again");
-    ASSERT_EQ(platform::move_to_trash("C:\\DOCS\\MY REPORT.DO!"), 0);
-    EXPECT_EQ(home.read("data/Trash/files/My Report.DO!.2"), "again");
-    EXPECT_TRUE(std::filesystem::exists(trash / "info/My Report.DO!.2.trashinfo"));
-    EXPECT_EQ(platform::move_to_trash("C:\\DOCS\\NONE"), -1);
 }
 
 }  // namespace

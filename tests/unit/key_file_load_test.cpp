@@ -334,12 +334,19 @@ TEST_F(KeyFileReads, NoLoadAsksForMoreThanOneByteBeyondTheKeyFilesSize) {
 TEST_F(KeyFileReads, EachLoadOpensAndReadsTheKeyFileOnce) {
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, host("KEZMOR\\KEZMOR.DTA").c_str(), IN_OPEN), 0);
+    // Closes are watched too: two like events that wait unread are merged into one.
+    ASSERT_GE(
+        inotify_add_watch(watch, host("KEZMOR\\KEZMOR.DTA").c_str(), IN_OPEN | IN_CLOSE_NOWRITE),
+        0);
     const auto opens = [watch] {
         int count = 0;
         alignas(inotify_event) char events[64 * sizeof(inotify_event)];
         for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
-            count += static_cast<int>(static_cast<std::size_t>(got) / sizeof(inotify_event));
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                count += (event->mask & IN_OPEN) ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
         }
         return count;
     };

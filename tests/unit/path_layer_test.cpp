@@ -14,6 +14,7 @@
 #include "paths/resolve.h"
 #include "paths/win_path.h"
 #include "temp_folder.h"
+#include "test_name.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ struct NormaliseCase {
     std::optional<std::string> expected;  // the normalised path, or nothing when refused
 };
 
+// Quoted: a listing line that ends in a backslash would swallow the next one.
 void PrintTo(const NormaliseCase& c, std::ostream* out) {
-    *out << c.input.substr(0, 40);
+    *out << '"' << c.input.substr(0, 40) << '"';
 }
 
 class Normalise : public testing::TestWithParam<NormaliseCase> {};
@@ -55,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"C:\\MY \\README", "C:\\MY \\README"},
         NormaliseCase{"C:\\...\\README", "C:\\...\\README"},
         NormaliseCase{"C:\\MY..\\README", "C:\\MY..\\README"},
-        NormaliseCase{"C:\\DOCS. \\", "C:\\DOCS"},
-        NormaliseCase{"C:\\DOCS\\", "C:\\DOCS"}, NormaliseCase{"C:\\DOCS\\...", std::nullopt},
+        NormaliseCase{"C:\\DOCS. \\", "C:\\DOCS"}, NormaliseCase{"C:\\DOCS\\", "C:\\DOCS"},
+        NormaliseCase{"C:\\DOCS\\...", std::nullopt},
         // Forms that name no file of a drive.
         NormaliseCase{"DOCS\\REPORT.DOC", std::nullopt},
         NormaliseCase{"C:REPORT.DOC", std::nullopt},
@@ -73,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes above ASCII pass untouched; length is no limit.
         NormaliseCase{"C:\\D\xC3\xA9J\xC3\x80", "C:\\D\xC3\xA9J\xC3\x80"},
         NormaliseCase{"C:\\" + long_component + "\\" + long_component,
-                      "C:\\" + long_component + "\\" + long_component}));
+                      "C:\\" + long_component + "\\" + long_component}),
+    [](const testing::TestParamInfo<NormaliseCase>& row) {
+        return test_name(row.index, row.param.input);
+    });
 
 // A drive C: of the test's own, with KEZMOR_DRIVE_C pointing at it.
 class DriveC : public testing::Test {

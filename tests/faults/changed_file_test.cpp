@@ -1,0 +1,173 @@
+// The chosen file changes while a box waits: another program writes to it, an editor saves a new
+// version over its name, the name is given to another file. The run then never wipes or moves
+// anything but the file it read, and says what happened.
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "expect_box.h"
+#include "json_text.h"
+#include "program_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+struct Change {
+    const char* what;
+    // Changes the file at `path`; `other` is a file of the same folder that must stay as it is.
+    std::function<void(const std::string& path, const std::string& other)> make;
+    // What the name holds afterwards, for a file that held `before`.
+    std::function<std::string(const std::string& before, const std::string& other)> after;
+};
+
+const std::string other_content = "another file that nobody chose";
+
+const Change changes[] = {
+    {"appended to",
+     [](const std::string& path, const std::string&) {
+         std::ofstream(path, std::ios::binary | std::ios::app) << "written meanwhile";
+     },
+     [](const std::string& before, const std::string&) { return before + "written meanwhile"; }},
+    {"saved over by an editor",
+     [](const std::string& path, const std::string&) {
+         std::ofstream(path + ".new", std::ios::binary) << "the editor's new version";
+         fs::rename(path + ".new", path);
+     },
+     [](const std::string&, const std::string&) {
+         return std::string("the editor's new version");
+     }},
+    {"replaced by a hard link to another file",
+     [](const std::string& path, const std::string& other) {
+         fs::remove(path);
+         fs::create_hard_link(other, path);
+     },
+     [](const std::string&, const std::string&) { return other_content; }},
+    {"replaced by a symbolic link to another file",
+     [](const std::string& path, const std::string& other) {
+         fs::remove(path);
+         fs::create_symlink(other, path);
+     },
+     [](const std::string&, const std::string& other) { return "link to " + other; }},
+    {"replaced by a named pipe",
+     [](const std::string& path, const std::string&) {
+         fs::remove(path);
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+     },
+     [](const std::string&, const std::string&) { return std::string("no file"); }},
+};
+
+// What is under a name: its bytes, or what kind of entry it is.
+std::string content_of(const std::string& path) {
+    const auto status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) {
+        return "link to " + fs::read_symlink(path).string();
+    }
+    if (!fs::is_regular_file(status)) {
+        return "no file";
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class ChangedFile : public ProgramTest {
+  protected:
+    // Runs a Select File on `chosen`, makes the change when `box` has opened, and answers it.
+    ProgramRun run_with_change(const std::string& chosen, const std::string& box_text,
+                               const std::string& box_caption, int box_style,
+                               const std::string& answer_then, const Change& change) {
+        auto session = start();
+        EXPECT_TRUE(session->send(started() + "click 1000\nchoose " + chosen + "\n" +
+                                  (box_text == "Done." ? "answer yes\n" : "")));
+        const auto shown = session->wait_for(box_shown_line(box_caption, box_style, box_text));
+        EXPECT_TRUE(shown.has_value()) << box_text;
+        change.make(host("Docs\\DATA.BIN"), host("Docs\\OTHER.BIN"));
+        EXPECT_TRUE(session->send(answer_then));
+        return session->finish();
+    }
+};
+
+TEST_F(ChangedFile, WhileDoneWaitsNothingButTheBytesThatWereEncryptedIsWiped) {
+    const std::string plain = sample(70000);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        fs::remove_all(drive.path() / "Docs");
+        drive.write("Docs/DATA.BIN", plain);
+        drive.write("Docs/OTHER.BIN", other_content);
+        const auto run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
+                                         "answer ok\nanswer ok\nclose\n", change);
+        EXPECT_EQ(run.status, 0) << run.all();
+        EXPECT_THAT(run.events("box"),
+                    testing::Contains(box_line(
+                        "Error", 0x30,
+                        "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept "
+                        "as it is now.\n\nThe encrypted copy C:\\DOCS\\DATA.BI! holds what it held "
+                        "before.",
+                        1)))
+            << run.all();
+        EXPECT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(plain, "secret1", "bin"));
+        EXPECT_EQ(drive.read("Docs/OTHER.BIN"), other_content);
+        EXPECT_TRUE(content_of(host("Docs\\DATA.BIN")) ==
+                    change.after(plain, host("Docs\\OTHER.BIN")))
+            << "nothing wiped, nothing removed";
+    }
+}
+
+TEST_F(ChangedFile, WhileTheReportWaitsTheOutputIsNotKept) {
+    const std::string plain = sample(70000);
+    for (const auto& change : {changes[0], changes[1]}) {
+        SCOPED_TRACE(change.what);
+        fs::remove_all(drive.path() / "Docs");
+        drive.write("Docs/DATA.BIN", plain);
+        drive.write("Docs/OTHER.BIN", other_content);
+        const std::string report =
+            "File Name: DATA.BIN\nFile Location: C:\\DOCS\\DATA.BIN\nFile Size: 70000 bytes\n\n"
+            "File Status: NOT encrypted by KEZMOR\n\nOutput file will be C:\\DOCS\\DATA.BI!\n\n"
+            "Do you want to encrypt the file?\n";
+        const auto run = run_with_change("C:\\DOCS\\DATA.BIN", report, "Action", 0x44,
+                                         "answer yes\nanswer ok\nclose\n", change);
+        EXPECT_EQ(run.status, 0) << run.all();
+        EXPECT_THAT(run.events("box"),
+                    testing::Contains(box_line(
+                        "Error", 0x30,
+                        "C:\\DOCS\\DATA.BIN changed while Kezmor was working on it, so its output "
+                        "was not kept.\n\nThe file has not been touched: choose it again to "
+                        "process what it holds now.",
+                        1)))
+            << run.all();
+        EXPECT_THAT(names_in("Docs"), testing::ElementsAre("DATA.BIN", "OTHER.BIN"));
+        EXPECT_NE(drive.read("Docs/DATA.BIN"),
+                  std::string(drive.read("Docs/DATA.BIN").size(), '\0'));
+    }
+}
+
+TEST_F(ChangedFile, AnEncryptedFileThatChangedWhileDoneWaitsStaysOutOfTheTrash) {
+    const std::string plain = sample(5000);
+    drive.write("Docs/DATA.BIN", encrypted(plain, "secret1", "txt"));
+    drive.write("Docs/OTHER.BIN", other_content);
+    const auto run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
+                                     "answer ok\nanswer ok\nclose\n", changes[1]);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(
+        run.events("box"),
+        testing::Contains(box_line(
+            "Error", 0x30,
+            "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept as "
+            "it is now.\n\nThe decrypted copy C:\\DOCS\\DATA.txt holds what it held before.",
+            1)))
+        << run.all();
+    EXPECT_EQ(drive.read("Docs/DATA.BIN"), "the editor's new version");
+    EXPECT_TRUE(drive.read("Docs/DATA.txt") == plain);
+    EXPECT_FALSE(fs::exists(home.path() / "data/Trash/files/DATA.BIN"));
+}
+
+}  // namespace

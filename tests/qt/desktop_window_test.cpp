@@ -1,0 +1,379 @@
+// The window as a desktop user meets it, on the real widgets (offscreen): the open-file dialog
+// read as the Windows one, the boxes, the labels and their names, and a run that takes no input.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
+#include <functional>
+
+#include "backend/entry.h"
+#include "paths/drives.h"
+#include "qt_backend.h"
+#include "temp_folder.h"
+#include "widget_driver.h"
+
+namespace {
+
+// The Qt backend, with a look at the moment the wait cursor comes on: the run has started and
+// does not hand control back until it ends.
+class WatchedBackend : public qtbackend::QtBackend {
+  public:
+    std::function<void()> when_busy;
+    std::function<void(int)> at_exit;
+
+    void set_wait_cursor(bool on) override {
+        QtBackend::set_wait_cursor(on);
+        if (on && when_busy) {
+            when_busy();
+        }
+    }
+    void on_exit(int status, crt::ExitHow how) override {
+        if (at_exit) {
+            at_exit(status);
+        }
+        QtBackend::on_exit(status, how);
+    }
+};
+
+// Runs the whole program in this (death test's) child with the driver's steps; the child ends with
+// the program's status when every step ran and `verify` holds, 98 when steps were left, 95 when
+// `verify` failed, 93 when the process ended while steps were left.
+[[noreturn]] void run_program(
+    const std::function<void(WidgetDriver&, WatchedBackend&)>& steps,
+    const std::function<bool()>& verify = [] { return true; }) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "kezmor";
+    static char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    WatchedBackend backend;
+    platform::set_backend(&backend);
+    crt::set_observer(&backend);
+    platform::set_module_path(winpath::executable_dir() + "/kezmor");
+    WidgetDriver driver;
+    backend.at_exit = [&driver](int) {
+        if (!driver.finished()) {
+            std::fflush(nullptr);
+            _exit(93);
+        }
+    };
+    steps(driver, backend);
+    driver.start();
+    const int status = platform::run_application();
+    std::fflush(nullptr);
+    if (!driver.finished()) {
+        _exit(98);
+    }
+    _exit(verify() ? status : 95);
+}
+
+QFileDialog* file_dialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* files = qobject_cast<QFileDialog*>(widget); files && files->isVisible()) {
+            return files;
+        }
+    }
+    return nullptr;
+}
+
+// A host path as the report shows it: on drive Z:, upper-cased, with backslashes.
+std::string reported(const std::filesystem::path& host) {
+    std::string windows = "Z:" + host.string();
+    for (char& c : windows) {
+        c = c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return windows;
+}
+
+class DesktopWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        TempFolder reader;
+        std::filesystem::copy_file(KEZMOR_KEY_FILE, reader.path() / "key");
+        drive.write("KEZMOR/KEZMOR.DTA", reader.read("key"));
+        setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+        setenv("HOME", home.path().c_str(), 1);
+    }
+    static void start_select_file(WidgetDriver& d) {
+        d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+        d.type(1004, "secret1");
+        d.type(1005, "secret1");
+        d.click(1000);
+    }
+    // The report names the file the dialog returned; No ends the run with nothing written.
+    static void expect_report_of(WidgetDriver& d, const std::string& location) {
+        d.expect("the report of " + location, [location] {
+            QMessageBox* box = WidgetDriver::box("Action");
+            return box && box->text().contains(
+                              QString::fromUtf8(("File Location: " + location + "\n").c_str()));
+        });
+        d.answer("Action", QMessageBox::No);
+    }
+
+    TempFolder drive;
+    TempFolder home;
+};
+
+TEST_F(DesktopWindow, TheFileDialogEntersATypedFolderAndTakesANameInAnotherLetterCase) {
+    const auto file = home.write("Docs/Letter.txt", "x");
+    const std::string folder = file.parent_path().string();
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    start_select_file(d);
+                    d.choose(folder);
+                    d.expect("the folder entered, the dialog still open", [folder] {
+                        QFileDialog* files = file_dialog();
+                        auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                        return files && name && name->text().isEmpty() &&
+                               files->directory().absolutePath() ==
+                                   QString::fromUtf8(folder.c_str());
+                    });
+                    d.choose("letter.TXT");  // relative to the folder entered
+                    expect_report_of(d, reported(file));
+                    d.click(1000);
+                    d.choose("~/DOCS/letter");  // home, letter case and the default extension
+                    expect_report_of(d, reported(file));
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, TheFileDialogTakesWindowsPathsOnDrivesCAndZ) {
+    drive.write("Docs/Note.txt", "x");
+    const auto file = home.write("Docs/Letter.txt", "x");
+    std::string on_z = "Z:" + file.string();
+    for (char& c : on_z) {
+        c = c == '/' ? '\\' : c;
+    }
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    start_select_file(d);
+                    d.choose("c:\\docs\\note");
+                    expect_report_of(d, "C:\\DOCS\\NOTE.TXT");
+                    d.click(1000);
+                    d.choose(on_z);
+                    expect_report_of(d, reported(file));
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, TheFileDialogRefusesAMissingNameAndStaysOpen) {
+    home.write("Docs/Letter.txt", "x");
+    const std::string folder = (home.path() / "Docs").string();
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    start_select_file(d);
+                    d.choose(folder + "/Missing.bin");
+                    d.expect("the refusal", [] {
+                        QMessageBox* box = WidgetDriver::box("Select File");
+                        return box && box->text() ==
+                                          "This file cannot be chosen: it is not an existing file.";
+                    });
+                    d.answer("Select File", QMessageBox::Ok);
+                    d.expect("the dialog still open", [] { return file_dialog() != nullptr; });
+                    d.cancel_file_dialog();
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, TheFileDialogShowsTheFilterAsNamedEveryFileAndWholeColumns) {
+    const std::string long_name = "A file name longer than the column.data";
+    home.write("Docs/" + long_name, "x");
+    home.write("Docs/README", "x");
+    const std::string folder = (home.path() / "Docs").string();
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    start_select_file(d);
+                    d.choose(folder);
+                    d.expect("the filter as the request names it", [] {
+                        auto* filter = file_dialog()->findChild<QComboBox*>("fileTypeCombo");
+                        return filter && filter->currentText() == "All_Files *.*";
+                    });
+                    d.add("the folder's files listed", [] {
+                        auto* view = file_dialog()->findChild<QTreeView*>("treeView");
+                        return view && view->model()->rowCount(view->rootIndex()) == 2
+                                   ? WidgetDriver::Action([] {})
+                                   : WidgetDriver::Action();
+                    });
+                    d.expect("the columns as wide as their contents, all in view", [long_name] {
+                        auto* view = file_dialog()->findChild<QTreeView*>("treeView");
+                        const int name_width = view->fontMetrics().horizontalAdvance(
+                            QString::fromUtf8(long_name.c_str()));
+                        return view->header()->sectionSize(0) > name_width &&
+                               view->header()->length() <= view->viewport()->width();
+                    });
+                    d.cancel_file_dialog();
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, MessageBoxesAreAsWideAsTheirCaptionAndHaveNoButtonIcons) {
+    const auto file = home.write("Docs/Letter.txt", "A letter.\n");
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    d.expect("the disclaimer's buttons without icons", [] {
+                        QMessageBox* box = WidgetDriver::box("KEZMOR Disclaimer");
+                        if (!box || box->buttons().size() != 2) {
+                            return false;
+                        }
+                        for (QAbstractButton* button : box->buttons()) {
+                            if (!button->icon().isNull()) {
+                                return false;
+                            }
+                        }
+                        return true;
+                    });
+                    start_select_file(d);
+                    d.choose(file.string());
+                    d.answer("Action", QMessageBox::Yes);
+                    // "Done." under the application's name: the caption, with room for a close
+                    // button and the window's icon, fits the box, whose size is fixed.
+                    d.expect("the box at least as wide as its caption", [] {
+                        QMessageBox* box = WidgetDriver::box("kezmor");
+                        if (!box || box->text() != "Done.") {
+                            return false;
+                        }
+                        QFont bold = box->font();
+                        bold.setBold(true);
+                        const QFontMetrics metrics(bold);
+                        return box->width() >=
+                                   metrics.horizontalAdvance("kezmor") + 2 * metrics.height() &&
+                               box->minimumSize() == box->maximumSize();
+                    });
+                    d.answer("kezmor", QMessageBox::Ok);
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, TheYesNoDisclaimerIsClosedNeitherByEscNorByItsFrame) {
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    d.add("Esc and a close on the disclaimer", [] {
+                        QMessageBox* box = WidgetDriver::box("KEZMOR Disclaimer");
+                        return box ? WidgetDriver::Action([box] {
+                            QTest::keyClick(box, Qt::Key_Escape);
+                            box->close();
+                        })
+                                   : WidgetDriver::Action();
+                    });
+                    d.expect("the disclaimer still open, without a close button", [] {
+                        QMessageBox* box = WidgetDriver::box("KEZMOR Disclaimer");
+                        return box && !(box->windowFlags() & Qt::WindowCloseButtonHint);
+                    });
+                    d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, TheConfirmationLabelKeepsToItsTemplateRectangle) {
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+                    d.expect("each label within its template place", [] {
+                        QDialog* main = WidgetDriver::dialog("Kezmor");
+                        auto* edit = WidgetDriver::control(1005);
+                        if (!main || !edit) {
+                            return false;
+                        }
+                        for (QLabel* label : main->findChildren<QLabel*>()) {
+                            if (label->text().startsWith("Enter password again")) {
+                                // 129 dialog units wide where the edit below is 119 wide,
+                                // so the text wraps and is clipped there, not drawn beyond.
+                                const int template_width = edit->width() * 129 / 119;
+                                return label->wordWrap() &&
+                                       std::abs(label->width() - template_width) <= 2;
+                            }
+                        }
+                        return false;
+                    });
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, EveryEditIsNamedByItsLabel) {
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+                    d.expect("the edits named as their labels read", [] {
+                        const auto name = [](int id) {
+                            QAccessibleInterface* face =
+                                QAccessible::queryAccessibleInterface(WidgetDriver::control(id));
+                            return face ? face->text(QAccessible::Name) : QString();
+                        };
+                        return name(1004) == "Password:" &&
+                               name(1005) == "Enter password again ( for confirmation ) :" &&
+                               name(1000) == "Select File" && name(1001) == "Exit";
+                    });
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) {
+    const auto file = home.write("Docs/Letter.txt", "A letter.\n");
+    const std::string folder = file.parent_path().string();
+    int busy_checks = 0;
+    EXPECT_EXIT(run_program(
+                    [&](WidgetDriver& d, WatchedBackend& backend) {
+                        backend.when_busy = [&busy_checks] {
+                            QDialog* main = WidgetDriver::dialog("Kezmor");
+                            auto* select = qobject_cast<QPushButton*>(WidgetDriver::control(1000));
+                            auto* exit = qobject_cast<QPushButton*>(WidgetDriver::control(1001));
+                            if (!main || !select || !exit || WidgetDriver::box("Action")) {
+                                std::fputs("the main dialog missing, or the Action box still up\n",
+                                           stderr);
+                                _exit(92);
+                            }
+                            // Exit, a second Select File, Esc, Enter, the close button and the
+                            // menu.
+                            QTest::mouseClick(exit, Qt::LeftButton);
+                            QTest::mouseClick(select, Qt::LeftButton);
+                            QTest::keyClick(main, Qt::Key_Escape);
+                            QTest::keyClick(main, Qt::Key_Return);
+                            main->close();
+                            QMenuBar* menu = main->findChild<QMenuBar*>();
+                            if (file_dialog() || !main->isVisible() || select->isEnabled() ||
+                                exit->isEnabled() || !menu || menu->isEnabled()) {
+                                std::fputs("the main dialog took input during the run\n", stderr);
+                                _exit(91);
+                            }
+                            ++busy_checks;
+                        };
+                        start_select_file(d);
+                        d.choose(file.string());
+                        d.answer("Action", QMessageBox::Yes);
+                        d.answer("kezmor", QMessageBox::Ok);
+                        static bool run_over = false;
+                        backend.at_exit = [](int) {
+                            if (!run_over) {
+                                std::fputs("the process ended during the run\n", stderr);
+                                _exit(93);
+                            }
+                        };
+                        d.expect("the main dialog taking input again", [&busy_checks] {
+                            auto* exit = WidgetDriver::control(1001);
+                            run_over = true;
+                            return busy_checks == 1 && exit && exit->isEnabled();
+                        });
+                        d.click(1001);
+                        d.expect("the program to have ended", [] { return false; });
+                    },
+                    [] { return false; }),
+                testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

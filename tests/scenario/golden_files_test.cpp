@@ -1,0 +1,85 @@
+// The program against golden files: encrypted files kept as bytes in tests/golden, made once
+// and checked against the file format by tests/golden/check_golden.py, which shares no code
+// with the program. Encryption must write exactly them; decryption must give back exactly the
+// plain files.
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "program_fixture.h"
+#include "test_name.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Golden {
+    const char* plain;      // the plain file's name in tests/golden
+    const char* encrypted;  // its encrypted copy's name there
+    const char* decrypted;  // the name a decryption gives it (the header's extension)
+    const char* password;   // as a script types it
+};
+
+void PrintTo(const Golden& c, std::ostream* out) {
+    *out << c.plain;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string golden(const std::string& name) {
+    return read_file(std::string(KEZMOR_GOLDEN_DIR) + "/" + name);
+}
+
+class GoldenFiles : public ProgramTest, public testing::WithParamInterface<Golden> {
+  protected:
+    void SetUp() override {
+        // They were made with the project's own key file.
+        if (installed_key_file() != read_file(KEZMOR_PROJECT_KEY_FILE)) {
+            GTEST_SKIP() << "this build installs another key file than data/KEZMOR.DTA";
+        }
+    }
+    std::string script_for(const std::string& name) const {
+        return started(GetParam().password) + "click 1000\nchoose C:\\G\\" + name +
+               "\nanswer yes\nanswer ok\nclose\n";
+    }
+};
+
+TEST_P(GoldenFiles, EncryptionWritesExactlyTheGoldenFile) {
+    const Golden& c = GetParam();
+    const std::string expected = golden(c.encrypted);
+    ASSERT_FALSE(expected.empty()) << "tests/golden/" << c.encrypted;
+    drive.write(std::string("G/") + c.plain, golden(c.plain));
+    const auto run = this->run(script_for(c.plain));
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(names_in("G"), ElementsAre(c.encrypted));
+    EXPECT_TRUE(drive.read(std::string("G/") + c.encrypted) == expected);
+}
+
+TEST_P(GoldenFiles, DecryptionGivesBackExactlyThePlainFile) {
+    const Golden& c = GetParam();
+    const std::string plain = golden(c.plain);
+    ASSERT_FALSE(plain.empty()) << "tests/golden/" << c.plain;
+    drive.write(std::string("G/") + c.encrypted, golden(c.encrypted));
+    const auto run = this->run(script_for(c.encrypted));
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(names_in("G"), ElementsAre(c.decrypted));
+    EXPECT_TRUE(drive.read(std::string("G/") + c.decrypted) == plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GoldenFiles,
+    testing::Values(Golden{"NOTE.TXT", "NOTE.TX!", "NOTE.txt", "secret1"},
+                    // Longer than 1000 bytes: the key stream starts again at body byte 1000.
+                    Golden{"INDEX.HTML", "INDEX.HTML!", "INDEX.HTML", "caf\\xE9 au lait"},
+                    Golden{"README", "README.__!", "README",
+                           "Golden Key, forty characters long: 40 ch"}),
+    [](const testing::TestParamInfo<Golden>& row) { return test_name(row.param.plain); });
+
+}  // namespace
