@@ -45,6 +45,23 @@ int fail(int error) {
     return -1;
 }
 
+// What a failed shell call means for the user: a missing file, a shell that cannot do it (Wine's
+// has no file operations), or a failure of the disk.
+int fail(HRESULT result) {
+    if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+        result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
+        return fail(ENOENT);
+    }
+    if (result == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)) {
+        return fail(EACCES);
+    }
+    if (result == E_NOTIMPL || result == E_UNEXPECTED || result == REGDB_E_CLASSNOTREG ||
+        result == E_NOINTERFACE) {
+        return fail(ENOTSUP);
+    }
+    return fail(EIO);
+}
+
 }  // namespace
 
 int move_to_trash(const char* path) {
@@ -65,24 +82,29 @@ int move_host_file_to_trash(const std::string& host_path) {
         return fail(ENOTSUP);
     }
     Released<IFileOperation> operation;
-    if (FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_IFileOperation,
-                                reinterpret_cast<void**>(&operation.pointer)))) {
-        return fail(ENOTSUP);
+    HRESULT result = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_IFileOperation,
+                                      reinterpret_cast<void**>(&operation.pointer));
+    if (FAILED(result)) {
+        return fail(result);
     }
     Released<IShellItem> item;
-    if (FAILED(SHCreateItemFromParsingName(name->c_str(), nullptr, IID_IShellItem,
-                                           reinterpret_cast<void**>(&item.pointer)))) {
-        return fail(ENOENT);
+    result = SHCreateItemFromParsingName(name->c_str(), nullptr, IID_IShellItem,
+                                         reinterpret_cast<void**>(&item.pointer));
+    if (FAILED(result)) {
+        return fail(result);
     }
     // No dialog of the shell's own: the program tells the user what happened.
     const DWORD flags = FOF_ALLOWUNDO | FOF_NO_UI | FOFX_RECYCLEONDELETE | FOFX_EARLYFAILURE;
     RecycleOnlySink sink;
     DWORD cookie = 0;
-    if (FAILED(operation.pointer->SetOperationFlags(flags)) ||
-        FAILED(operation.pointer->Advise(&sink, &cookie))) {
-        return fail(ENOTSUP);
+    result = operation.pointer->SetOperationFlags(flags);
+    if (SUCCEEDED(result)) {
+        result = operation.pointer->Advise(&sink, &cookie);
     }
-    HRESULT result = operation.pointer->DeleteItem(item.pointer, nullptr);
+    if (FAILED(result)) {
+        return fail(result);
+    }
+    result = operation.pointer->DeleteItem(item.pointer, nullptr);
     if (SUCCEEDED(result)) {
         result = operation.pointer->PerformOperations();
     }
@@ -93,7 +115,10 @@ int move_host_file_to_trash(const std::string& host_path) {
         // The bin cannot take the file here: it stays where it is.
         return fail(EXDEV);
     }
-    if (FAILED(result) || aborted) {
+    if (FAILED(result)) {
+        return fail(result);
+    }
+    if (aborted) {
         return fail(EIO);
     }
     // The operation said it was done: the file must be gone from its name.

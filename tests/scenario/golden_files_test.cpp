@@ -63,6 +63,9 @@ TEST_P(GoldenFiles, EncryptionWritesExactlyTheGoldenFile) {
 }
 
 TEST_P(GoldenFiles, DecryptionGivesBackExactlyThePlainFile) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
     const Golden& c = GetParam();
     const std::string plain = golden(c.plain);
     ASSERT_FALSE(plain.empty()) << "tests/golden/" << c.plain;

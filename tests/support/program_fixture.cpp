@@ -69,6 +69,11 @@ ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) c
 }
 
 std::unique_ptr<ProgramSession> ProgramTest::start(ProgramOptions options) const {
+    if (const char* windows = windows_program()) {
+        return std::make_unique<ProgramSession>(
+            std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
+            std::vector<std::string>{"--drive-c", drive.path().string(), windows, "-"}, options);
+    }
     const std::string program = program_for(options);
     return std::make_unique<ProgramSession>(program, std::vector<std::string>{"-"},
                                             in_this_drive(std::move(options)));
