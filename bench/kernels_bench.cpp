@@ -51,8 +51,8 @@ BENCHMARK(Crc16Body);
 void Crc16Password(benchmark::State& state) {
     const std::string password = "a forty character password, more or less";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            keys::crc16_update(0x1234, reinterpret_cast<const std::uint8_t*>(password.data()), password.size()));
+        benchmark::DoNotOptimize(keys::crc16_update(
+            0x1234, reinterpret_cast<const std::uint8_t*>(password.data()), password.size()));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(password.size()));
 }

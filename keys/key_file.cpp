@@ -7,8 +7,8 @@
 
 #include "crc.h"
 #include "crt/crt.h"
+#include "crt/regular_file.h"
 #include "key_file_constants.h"
-#include "regular_file.h"
 #include "win32/user.h"
 
 namespace keys {
@@ -21,7 +21,7 @@ namespace {
 constexpr const char* key_file_checked = "C:\\KEZMOR\\KEZMOR.DTA";
 constexpr const char* key_file_named = "c:\\kezmor\\kezmor.dta";
 
-using keys::FileState;
+using platform::FileState;
 
 struct KeyFileRead {
     int code = keys::key_file_loaded;
@@ -34,7 +34,7 @@ struct KeyFileRead {
 // a file replaced in between cannot pass the test with one content and give the key with another.
 KeyFileRead read_key_file(const char* path) {
     KeyFileRead read;
-    keys::RegularFile file(path);
+    platform::RegularFile file(path);
     switch (file.state()) {
         case FileState::regular:
             break;
@@ -66,7 +66,7 @@ KeyFileRead read_key_file(const char* path) {
 }  // namespace
 
 std::uint16_t crc16_file(const char* path) {
-    keys::RegularFile file(path);
+    platform::RegularFile file(path);
     if (file.state() != FileState::regular) {
         crt::fprintf(stderr, "\nCan't open %s file", path);
         crt::exit(1);
@@ -79,7 +79,7 @@ std::uint16_t crc16_file(const char* path) {
 }
 
 std::uint32_t crc32_file(const char* path) {
-    keys::RegularFile file(path);
+    platform::RegularFile file(path);
     if (file.state() != FileState::regular) {
         const std::string text = "\nUnable to open file " + std::string(path) + "\n";
         MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
@@ -102,7 +102,7 @@ int check_data_file() {
 }
 
 void count_hugekey() {
-    if (keys::look_at(key_file_named) == FileState::missing) {
+    if (platform::look_at(key_file_named) == FileState::missing) {
         MessageBoxA(nullptr, "KEZMOR.DTA file not found.", "Error", MB_OK);
         crt::exit(1);
     }

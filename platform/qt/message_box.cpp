@@ -31,9 +31,10 @@ bool is_yes_no(UINT style) {
     return (style & MB_TYPEMASK) == MB_YESNO;
 }
 
-// Room that a title bar takes beside its caption: the window's icon, a close button and margins.
+// Room that a title bar takes beside its caption: the window's icon and up to three buttons (some
+// window managers show minimise and maximise, greyed, on every window), with their margins.
 int title_bar_room(const QFontMetrics& metrics) {
-    return 4 * metrics.height();
+    return 10 * metrics.height();
 }
 
 }  // namespace
@@ -66,7 +67,8 @@ int WindowsMessageBox::run() {
 void WindowsMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);  // lays the box out, wrapping lines wider than Qt's limit
     // A Windows box is laid out by the text's own newlines: the wrapping is undone.
-    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); label) {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label) {
         label->setWordWrap(false);
         label->setMinimumWidth(label->sizeHint().width());
     }
@@ -75,11 +77,17 @@ void WindowsMessageBox::showEvent(QShowEvent* event) {
     // The layout takes the label's new width now, before the box is mapped, not after.
     QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     adjustSize();
+    // The layout fixes the box's size, so the label is widened for a caption wider than the box.
     QFont caption_font = font();
     caption_font.setBold(true);
     const QFontMetrics metrics(caption_font);
-    const int caption_width = metrics.horizontalAdvance(windowTitle()) + title_bar_room(metrics);
-    setFixedSize(std::max(width(), caption_width), height());
+    const int missing =
+        metrics.horizontalAdvance(windowTitle()) + title_bar_room(metrics) - width();
+    if (label && missing > 0) {
+        label->setMinimumWidth(label->minimumWidth() + missing);
+        QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+        adjustSize();
+    }
     // Over an owner that is on screen; otherwise (no owner, or one not shown yet) in the middle of
     // the screen, where Windows puts a box.
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;

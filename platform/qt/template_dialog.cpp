@@ -23,14 +23,21 @@ QColor to_color(COLORREF colour) {
             static_cast<int>((colour >> 16) & 0xFF)};
 }
 
-// The template's font where the system has it, else a sans-serif font of the same size.
+// The template's font where the system has it, else one of the same widths (the template's
+// texts are measured for them: a wider font would not fit its labels), else any sans-serif font;
+// always of the template's size.
 QFont dialog_font(const platform::DialogTemplate& dialog) {
-    QFont font;
-    if (QFontDatabase::families().contains(QString::fromUtf8(dialog.font.c_str()))) {
-        font = QFont(QString::fromUtf8(dialog.font.c_str()));
-    } else {
-        font = QFont(QStringLiteral("Sans Serif"));
-        font.setStyleHint(QFont::SansSerif);
+    const QStringList families = QFontDatabase::families();
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    for (const QString& family :
+         {QString::fromUtf8(dialog.font.c_str()), QStringLiteral("Microsoft Sans Serif"),
+          QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+          QStringLiteral("Nimbus Sans")}) {
+        if (families.contains(family)) {
+            font = QFont(family);
+            break;
+        }
     }
     font.setPointSize(dialog.point_size);
     font.setItalic(dialog.italic);

@@ -16,7 +16,8 @@ inline std::string make_fuzz_drive() {
     for (const char* folder : {"DOCS", "Docs2", "a/b/c", "MY.DIR", "twin", "TWIN"}) {
         std::filesystem::create_directories(root / folder);
     }
-    for (const char* file : {"DOCS/REPORT.DOC", "DOCS/report.doc", "MY.DIR/README", "a/b/c/x.txt"}) {
+    for (const char* file :
+         {"DOCS/REPORT.DOC", "DOCS/report.doc", "MY.DIR/README", "a/b/c/x.txt"}) {
         std::ofstream(root / file) << "content";
     }
     setenv("KEZMOR_DRIVE_C", pattern.c_str(), 1);

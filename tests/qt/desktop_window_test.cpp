@@ -242,6 +242,10 @@ TEST_F(DesktopWindow, MessageBoxesAreAsWideAsTheirCaptionAndHaveNoButtonIcons) {
                     d.answer("Action", QMessageBox::Yes);
                     // "Done." under the application's name: the caption, with room for a close
                     // button and the window's icon, fits the box, whose size is fixed.
+                    d.wait_until("the run's \"Done.\" box", [] {
+                        QMessageBox* box = WidgetDriver::box("kezmor");
+                        return box && box->text() == "Done.";
+                    });
                     d.expect("the box at least as wide as its caption", [] {
                         QMessageBox* box = WidgetDriver::box("kezmor");
                         if (!box || box->text() != "Done.") {
@@ -364,11 +368,22 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
                                 _exit(93);
                             }
                         };
-                        d.expect("the main dialog taking input again", [&busy_checks] {
-                            auto* exit = WidgetDriver::control(1001);
-                            run_over = true;
-                            return busy_checks == 1 && exit && exit->isEnabled();
-                        });
+                        // The run's last events are handled before the dialog takes input
+                        // again: wait for it, then look back on the run.
+                        d.add("the main dialog taking input again",
+                              [&busy_checks]() -> WidgetDriver::Action {
+                                  auto* exit = WidgetDriver::control(1001);
+                                  if (!exit || !exit->isEnabled()) {
+                                      return {};
+                                  }
+                                  return [&busy_checks] {
+                                      run_over = true;
+                                      if (busy_checks != 1) {
+                                          std::fputs("the run was not seen busy once\n", stderr);
+                                          _exit(90);
+                                      }
+                                  };
+                              });
                         d.click(1001);
                         d.expect("the program to have ended", [] { return false; });
                     },

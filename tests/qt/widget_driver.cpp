@@ -224,6 +224,15 @@ void WidgetDriver::system_menu(const std::string& entry) {
     });
 }
 
+void WidgetDriver::wait_until(std::string what, std::function<bool()> condition) {
+    add(std::move(what), [condition]() -> Action {
+        if (!condition()) {
+            return {};
+        }
+        return [] {};
+    });
+}
+
 void WidgetDriver::expect(std::string what, std::function<bool()> condition) {
     add("a check", [what, condition] {
         return Action([what, condition] {

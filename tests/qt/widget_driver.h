@@ -35,6 +35,8 @@ class WidgetDriver : public QObject {
     void system_menu(const std::string& entry);
     // Fails the run with a message when the condition does not hold at this point.
     void expect(std::string what, std::function<bool()> condition);
+    // Waits until the condition holds (the program may still be working on its way there).
+    void wait_until(std::string what, std::function<bool()> condition);
 
     static QMessageBox* box(const std::string& caption);
     static QDialog* dialog(const std::string& caption_start);

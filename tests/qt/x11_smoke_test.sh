@@ -45,15 +45,23 @@ wait_for() {  # a window whose name starts with $1
 }
 
 box=$(wait_for "KEZMOR Disclaimer") || exit 1
-xdotool windowfocus --sync "$box" key Return
+# Enter again every two seconds until the box is gone, for the same reason as Esc below.
+for round in $(seq 300); do
+    xdotool search --onlyvisible --name "^KEZMOR Disclaimer" >/dev/null 2>&1 || break
+    [ $((round % 20)) -eq 1 ] && xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    sleep 0.1
+done
 main=$(wait_for "Kezmor ") || exit 1
-xdotool windowfocus --sync "$main" key Escape
-for _ in $(seq 100); do
+# Esc again every two seconds: a key that comes before the window takes input (a sanitizer build
+# on a busy machine starts slowly) is lost, and a second Esc after the end finds no window.
+for round in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
+    [ $((round % 20)) -eq 1 ] && xdotool windowfocus --sync "$main" key Escape 2>/dev/null
     sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "the program did not end after Esc"
+    echo "the program did not end after Esc; it wrote:"
+    cat "$work/out.log"
     exit 1
 fi
 wait "$pid"

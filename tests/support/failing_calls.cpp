@@ -1,6 +1,9 @@
 #include "failing_calls.h"
 
+#include <strings.h>
+
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 FailingCalls::FailingCalls() {
@@ -32,8 +35,11 @@ int FailingCalls::count(const std::string& call) const {
     return n;
 }
 
-bool FailingCalls::fails(const char* call, int fd) {
-    log.push_back({call, fd});
+bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t length) {
+    if (key_file_fds_.count(fd) != 0) {
+        return false;
+    }
+    log.push_back({call, fd, offset, length});
     if (happen_ && before_call_ == call && count(call) == before_nth_) {
         happen_();
     }
@@ -52,9 +58,21 @@ bool FailingCalls::fails(const char* call, int fd) {
 #define PASS_OR_FAIL(call, fd, ...) (fails(#call, fd) ? -1 : platform::FileCalls::call(__VA_ARGS__))
 
 int FailingCalls::openat(int folder, const char* name, int flags, mode_t mode) {
+    const std::string_view opened = name;
+    if (leave_out_key_file_ && opened.size() >= 10 &&
+        strcasecmp(name + opened.size() - 10, "KEZMOR.DTA") == 0) {
+        const int fd = platform::FileCalls::openat(folder, name, flags, mode);
+        if (fd >= 0) {
+            key_file_fds_.insert(fd);
+        }
+        return fd;
+    }
     return PASS_OR_FAIL(openat, folder, folder, name, flags, mode);
 }
 int FailingCalls::close(int fd) {
+    if (key_file_fds_.erase(fd) != 0) {
+        return platform::FileCalls::close(fd);
+    }
     return PASS_OR_FAIL(close, fd, fd);
 }
 int FailingCalls::fstat(int fd, struct stat* info) {
@@ -67,10 +85,14 @@ int FailingCalls::fcntl_setfl(int fd, int flags) {
     return PASS_OR_FAIL(fcntl_setfl, fd, fd, flags);
 }
 ssize_t FailingCalls::pread(int fd, void* data, std::size_t length, off_t offset) {
-    return PASS_OR_FAIL(pread, fd, fd, data, length, offset);
+    return fails("pread", fd, offset, length)
+               ? -1
+               : platform::FileCalls::pread(fd, data, length, offset);
 }
 ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t offset) {
-    return PASS_OR_FAIL(pwrite, fd, fd, data, length, offset);
+    return fails("pwrite", fd, offset, length)
+               ? -1
+               : platform::FileCalls::pwrite(fd, data, length, offset);
 }
 int FailingCalls::fsync(int fd) {
     return PASS_OR_FAIL(fsync, fd, fd);

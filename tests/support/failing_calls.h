@@ -3,6 +3,7 @@
 // called, and fails the chosen call (the nth of its kind, counted from 1) with a chosen error.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class FailingCalls final : public platform::FileCalls {
     struct Logged {
         std::string call;
         int fd = -1;  // the descriptor it was made on, where it has one
+        // For reads and writes: where, and how many bytes were asked for.
+        long long offset = 0;
+        std::size_t length = 0;
     };
 
     // Installs itself; fails nothing until fail() is called.
@@ -26,6 +30,10 @@ class FailingCalls final : public platform::FileCalls {
     // Runs `happen` just before the nth call named `call` goes through: another program acting
     // at that very moment.
     void before(const std::string& call, int nth, std::function<void()> happen);
+
+    // Leaves the calls on the key file out of the log and the counts: a run's calls are then
+    // counted alike whichever loads of the key file came before.
+    void leave_out_key_file() { leave_out_key_file_ = true; }
 
     std::vector<Logged> log;
     int count(const std::string& call) const;
@@ -52,7 +60,7 @@ class FailingCalls final : public platform::FileCalls {
 
   private:
     // Writes the call down; true when it is to fail (errno then set).
-    bool fails(const char* call, int fd);
+    bool fails(const char* call, int fd, long long offset = 0, std::size_t length = 0);
 
     std::string failing_;
     int nth_ = 0;
@@ -61,4 +69,6 @@ class FailingCalls final : public platform::FileCalls {
     std::string before_call_;
     int before_nth_ = 0;
     std::function<void()> happen_;
+    bool leave_out_key_file_ = false;
+    std::set<int> key_file_fds_;
 };

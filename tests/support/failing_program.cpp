@@ -1,5 +1,6 @@
 // The scripted program with its file calls failing where a test says: KEZMOR_FAIL_CALL holds
 // "CALL:N:ERRNO" (for example "pread:2:5"), and the Nth call of that name fails with that error.
+// The key file's calls are not counted.
 // Built for the tests only: the program itself has no such switch.
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ struct InstallFromEnvironment {
         if (first == std::string::npos || second == std::string::npos) {
             std::abort();
         }
+        calls.leave_out_key_file();
         calls.fail(text.substr(0, first), std::stoi(text.substr(first + 1, second - first - 1)),
                    std::stoi(text.substr(second + 1)));
     }

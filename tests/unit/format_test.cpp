@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <cerrno>
 #include <filesystem>
@@ -212,7 +212,10 @@ TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
             EXPECT_STREQ(signature, "abcd") << "left as it was";
         }
     }
-    drive.write("ZEROS.DO!", std::string("~TARV\x1A" "doc", 9) + std::string(11, '\0') + "body");
+    drive.write("ZEROS.DO!", std::string("~TARV\x1A"
+                                         "doc",
+                                         9) +
+                                 std::string(11, '\0') + "body");
     platform::HeldFile zeros;
     ASSERT_EQ(zeros.hold("C:\\ZEROS.DO!"), platform::HeldFile::Hold::held);
     FailingCalls calls;
@@ -237,7 +240,8 @@ TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
                 if (reference_index == 1000) {
                     reference_index = 0;
                 }
-                b = static_cast<std::uint8_t>(b ^ keys::long_password[static_cast<std::size_t>(reference_index++)]);
+                b = static_cast<std::uint8_t>(
+                    b ^ keys::long_password[static_cast<std::size_t>(reference_index++)]);
             }
             stream.apply(bytes.data(), bytes.size());
             ASSERT_EQ(bytes, expected) << "span " << span << ", round " << round;

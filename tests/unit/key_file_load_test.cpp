@@ -18,8 +18,8 @@
 
 #include "answering_backend.h"
 #include "drive_c.h"
+#include "failing_calls.h"
 #include "key_file.h"
-#include "read_call.h"
 
 namespace {
 
@@ -237,47 +237,22 @@ TEST(KeyFileFailureText, NamesTheKeyFileAndSaysNothingWasWritten) {
     }
 }
 
-// A read call that fails as a failing disk does, at a chosen call, and keeps how far into the file
-// any call could have read.
-struct FailingDisk {
-    static inline int fail_at = 0;  // the call that fails (1 is the first); 0: none
-    static inline int error = EIO;
-    static inline int calls = 0;
-    static inline std::size_t position = 0;
-    static inline std::size_t reach = 0;
-
-    static ssize_t read(int fd, void* buffer, std::size_t count) {
-        ++calls;
-        reach = std::max(reach, position + count);
-        if (calls == fail_at) {
-            errno = error;
-            return -1;
-        }
-        const ssize_t got = ::read(fd, buffer, count);
-        position += got > 0 ? static_cast<std::size_t>(got) : 0;
-        return got;
-    }
-    static void start() {
-        calls = 0;
-        position = 0;
-        reach = 0;
-    }
-};
-
 class KeyFileReads : public DriveCTest {
   protected:
-    void SetUp() override {
-        DriveCTest::SetUp();
-        FailingDisk::fail_at = 0;
-        FailingDisk::error = EIO;
-        FailingDisk::start();
-        keys::set_read_call(&FailingDisk::read);
-    }
-    void TearDown() override {
-        keys::set_read_call(nullptr);
-        DriveCTest::TearDown();
+    // How far into a file the reads since the last look asked to go.
+    std::size_t reach() {
+        std::size_t furthest = 0;
+        for (const auto& entry : calls.log) {
+            if (entry.call == "pread") {
+                furthest =
+                    std::max(furthest, static_cast<std::size_t>(entry.offset) + entry.length);
+            }
+        }
+        calls.log.clear();
+        return furthest;
     }
     AnsweringBackend backend;
+    FailingCalls calls;
 };
 
 TEST_F(KeyFileReads, AReadErrorAnywhereIsAReadErrorAndLeavesTheHugekey) {
@@ -298,9 +273,8 @@ TEST_F(KeyFileReads, AReadErrorAnywhereIsAReadErrorAndLeavesTheHugekey) {
         SCOPED_TRACE(testing::Message() << "call " << row.fail_at << " errno " << row.error);
         keys::hugekey.fill(-9);
         const auto before = keys::hugekey;
-        FailingDisk::fail_at = row.fail_at;
-        FailingDisk::error = row.error;
-        FailingDisk::start();
+        calls.fail("pread", row.fail_at, row.error);
+        calls.log.clear();
         const int code = load_hugekey();
         const std::string text = key_file_failure_text(code);
         EXPECT_EQ(code, row.load);
@@ -310,7 +284,7 @@ TEST_F(KeyFileReads, AReadErrorAnywhereIsAReadErrorAndLeavesTheHugekey) {
             EXPECT_EQ(keys::hugekey, before);
             EXPECT_THAT(text, HasSubstr(row.text));
         }
-        FailingDisk::start();
+        calls.log.clear();
         EXPECT_EQ(check_data_file(), row.load == 1 ? 1 : -1);
     }
     EXPECT_TRUE(backend.boxes.empty());
@@ -322,12 +296,11 @@ TEST_F(KeyFileReads, NoLoadAsksForMoreThanOneByteBeyondTheKeyFilesSize) {
     for (const std::string& content : {genuine, genuine + "x", genuine + std::string(5000, 'x')}) {
         SCOPED_TRACE(content.size());
         drive.write("KEZMOR/KEZMOR.DTA", content);
-        FailingDisk::start();
+        reach();
         load_hugekey();
-        EXPECT_LE(FailingDisk::reach, 1001u);
-        FailingDisk::start();
+        EXPECT_LE(reach(), 1001u);
         check_data_file();
-        EXPECT_LE(FailingDisk::reach, 1001u);
+        EXPECT_LE(reach(), 1001u);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace keys {
+namespace platform {
 
 enum class FileState {
     regular,      // a regular file, open for reading
@@ -33,7 +33,8 @@ class RegularFile {
     int error() const { return error_; }
 
     // Reads from the start until the end, or until `limit` bytes have been handed to `consume`,
-    // asking for no byte beyond the limit: 0, or the errno of the read that failed.
+    // asking for no byte beyond the limit: 0, or the errno of the read that failed. The reads go
+    // through the installed FileCalls.
     int read_blocks(std::size_t limit,
                     const std::function<void(const std::uint8_t*, std::size_t)>& consume);
 
@@ -43,4 +44,4 @@ class RegularFile {
     int fd_ = -1;
 };
 
-}  // namespace keys
+}  // namespace platform

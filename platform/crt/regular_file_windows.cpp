@@ -11,13 +11,13 @@
 #include <string>
 
 #include "crt/errno_windows.h"
+#include "crt/file_calls.h"
 #include "crt/read_blocks.h"
+#include "crt/regular_file.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
-#include "read_call.h"
-#include "regular_file.h"
 
-namespace keys {
+namespace platform {
 namespace {
 
 struct Look {
@@ -36,7 +36,7 @@ Look look_up(const char* windows_path) {
     const DWORD attributes = GetFileAttributesW(name->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        platform::fail_with_last_error();
+        fail_with_last_error();
         look.state = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                          ? FileState::missing
                          : FileState::cannot_open;
@@ -71,7 +71,7 @@ RegularFile::RegularFile(const char* windows_path) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        platform::fail_with_last_error();
+        fail_with_last_error();
         state_ = FileState::cannot_open;
         error_ = errno;
         return;
@@ -92,7 +92,7 @@ RegularFile::RegularFile(const char* windows_path) {
 
 RegularFile::~RegularFile() {
     if (fd_ >= 0) {
-        ::_close(fd_);
+        file_calls().close(fd_);
     }
 }
 
@@ -104,8 +104,9 @@ int RegularFile::read_blocks(std::size_t limit,
     const std::size_t block = std::min(limit, crt::stream_block_size);
     const auto buffer = std::make_unique<std::uint8_t[]>(block);
     std::size_t left = limit;
+    off_t at = 0;
     while (left > 0) {
-        const ssize_t got = read_call(fd_, buffer.get(), std::min(left, block));
+        const ssize_t got = file_calls().pread(fd_, buffer.get(), std::min(left, block), at);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -117,8 +118,9 @@ int RegularFile::read_blocks(std::size_t limit,
         }
         consume(buffer.get(), static_cast<std::size_t>(got));
         left -= static_cast<std::size_t>(got);
+        at += got;
     }
     return 0;
 }
 
-}  // namespace keys
+}  // namespace platform

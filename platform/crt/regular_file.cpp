@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "crt/read_blocks.h"
+#include "file_calls.h"
 #include "paths/resolve.h"
-#include "read_call.h"
+#include "read_blocks.h"
 
-namespace keys {
+namespace platform {
 namespace {
 
 struct Look {
@@ -80,16 +80,15 @@ RegularFile::RegularFile(const char* windows_path) {
     }
     // Where the name was no link, it must not have become one; where it was, the file it leads
     // to now is checked below.
-    const int flags =
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (look.through_link ? 0 : O_NOFOLLOW);
-    fd_ = ::open(look.host.c_str(), flags);
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | (look.through_link ? 0 : O_NOFOLLOW);
+    fd_ = file_calls().openat(AT_FDCWD, look.host.c_str(), flags, 0);
     if (fd_ < 0) {
         state_ = FileState::cannot_open;
         error_ = errno;
         return;
     }
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
+    if (file_calls().fstat(fd_, &info) != 0) {
         state_ = FileState::cannot_open;
         error_ = errno;
     } else if (!S_ISREG(info.st_mode) || info.st_dev != look.device || info.st_ino != look.inode) {
@@ -97,14 +96,14 @@ RegularFile::RegularFile(const char* windows_path) {
         error_ = 0;
     }
     if (state_ != FileState::regular) {
-        ::close(fd_);
+        file_calls().close(fd_);
         fd_ = -1;
     }
 }
 
 RegularFile::~RegularFile() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        file_calls().close(fd_);
     }
 }
 
@@ -116,8 +115,9 @@ int RegularFile::read_blocks(std::size_t limit,
     const std::size_t block = std::min(limit, crt::stream_block_size);
     const auto buffer = std::make_unique<std::uint8_t[]>(block);
     std::size_t left = limit;
+    off_t at = 0;
     while (left > 0) {
-        const ssize_t got = read_call(fd_, buffer.get(), std::min(left, block));
+        const ssize_t got = file_calls().pread(fd_, buffer.get(), std::min(left, block), at);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -129,8 +129,9 @@ int RegularFile::read_blocks(std::size_t limit,
         }
         consume(buffer.get(), static_cast<std::size_t>(got));
         left -= static_cast<std::size_t>(got);
+        at += got;
     }
     return 0;
 }
 
-}  // namespace keys
+}  // namespace platform
