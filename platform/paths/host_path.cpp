@@ -6,6 +6,14 @@
 namespace winpath {
 namespace {
 
+// Built up by appending: GCC 12 warns, wrongly, of overlapping copies in "\"" + std::string.
+std::string quoted(std::string_view name) {
+    std::string text = "\"";
+    text += name;
+    text += '"';
+    return text;
+}
+
 bool has_case_twin(const std::string& folder, std::string_view name) {
     bool twin = false;
     scan_folder(folder.empty() ? "/" : folder, [&](std::string_view candidate) {
@@ -53,12 +61,12 @@ HostToWindows host_to_windows(std::string_view host_path) {
             return {{}, "the path holds a \"..\" component"};
         }
         if (auto problem = expressibility_problem(name); !problem.empty()) {
-            return {{}, "\"" + std::string(name) + "\": " + problem};
+            return {{}, quoted(name) + ": " + problem};
         }
         if (has_case_twin(folder, name)) {
             return {{},
-                    "\"" + std::string(name) +
-                        "\" shares its name with another entry of its folder apart from letter "
+                    quoted(name) +
+                        " shares its name with another entry of its folder apart from letter "
                         "case"};
         }
         windows += '\\';

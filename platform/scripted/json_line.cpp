@@ -73,7 +73,10 @@ JsonLine& JsonLine::numbers(std::string_view name, const std::vector<long long>&
     key(name);
     body_ += '[';
     for (size_t i = 0; i < values.size(); ++i) {
-        body_ += (i ? "," : "") + std::to_string(values[i]);
+        if (i > 0) {
+            body_ += ',';
+        }
+        body_ += std::to_string(values[i]);
     }
     body_ += ']';
     return *this;
