@@ -1,8 +1,8 @@
 // The framework's entry point on Windows: the application object exists already (it is a global
 // of the program); WinMain hands it the instance and runs it.
 
+#include "afx/entry.h"
 #include "afx/winapp.h"
-#include "backend/entry.h"
 #include "win32/types.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {

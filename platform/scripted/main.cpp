@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "backend/entry.h"
+#include "afx/entry.h"
 #include "paths/drives.h"
 #include "scripted_backend.h"
 
