@@ -6,6 +6,8 @@
 #include "win32/types.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // The shell's objects (the taskbar, the Recycle Bin) live in the main thread's apartment.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (CWinApp* app = AfxGetApp()) {
         app->m_hInstance = instance;
     }

@@ -2,7 +2,9 @@
 
 #include "afx/winapp.h"
 
+#include "afx/wnd.h"
 #include "dialog_colors.h"
+#include "taskbar_progress.h"
 #include "wait_cursor.h"
 
 namespace {
@@ -34,12 +36,14 @@ HICON CWinApp::LoadIcon(UINT id) const {
 void CWinApp::BeginWaitCursor() {
     if (wait_cursor_depth_++ == 0) {
         native::show_wait_cursor(true);
+        native::show_busy_on_taskbar(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, true);
     }
 }
 
 void CWinApp::EndWaitCursor() {
     if (wait_cursor_depth_ > 0 && --wait_cursor_depth_ == 0) {
         native::show_wait_cursor(false);
+        native::show_busy_on_taskbar(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, false);
     }
 }
 
