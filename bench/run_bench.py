@@ -1,16 +1,33 @@
 #!/usr/bin/env python3
-"""Times whole runs of Kezmor against the tools users know, on one file, side by side.
+"""Whole runs of Kezmor against the plain tools that do the same work, and how the cost grows.
 
-usage: bench/run_bench.py [--size-mib N] [--rounds N] [--build DIR]
+usage: bench/run_bench.py [--sizes 16M,256M,1G,4G] [--rounds 7] [--build DIR] [--work DIR]
+                          [--trace-sizes 16M,256M] [--peers] [--save FILE]
+       bench/run_bench.py --table FILE [FILE ...]
 
-Each round times, in alternating order: an encrypt run and a decrypt run of kezmor-scripted, the
-baselines (dd conv=fsync followed by shred -n0 -z -u for encrypting, dd conv=fsync alone for
-decrypting) and the peers (ccrypt -e, openssl enc -aes-256-ctr -pbkdf2 and gpg -c, the last two
-followed by the same shred). Every input starts flushed to the disk and in the page cache. Prints
-the median time of each, the median ratio to its baseline, and the peak memory of Kezmor's runs.
+For every size, an encryption is timed against `dd conv=fsync` followed by `shred -n0 -z -u` (the
+copy-and-wipe it replaces) and against the disk's own limit (the same two writes with
+`oflag=direct`), and a decryption against `dd conv=fsync` alone. The members of a round run one
+after the other, in turn first and last (the order is reversed every other round), and each run
+starts from the same state: its previous outputs and the trash removed, a fresh copy of its input
+written, everything flushed with `sync`, and the source of the copy dropped from the page cache.
+The input is dense (random bytes): a sparse file would read no disk. Every round's times are
+printed; the summary gives, per size, the median time of each member, the median of the round's
+ratios with their spread (min-max), and the peak resident memory.
+
+A size whose files do not fit in the free space is skipped, with the reason. With strace, one run
+of each direction is traced at the trace sizes: the bytes read from and written to the input and
+the output, the scans of the input's folder, and (for a decryption) what the end of the run costs.
+
+--save keeps the results as JSON; --table prints the README's tables from saved results.
 """
 import argparse
+import datetime
+import hashlib
+import json
 import os
+import platform
+import re
 import shutil
 import statistics
 import subprocess
@@ -19,14 +36,32 @@ import tempfile
 import time
 
 PASSWORD = "bench-password"
-PEERS = {"ccrypt": "ccrypt", "openssl": "openssl", "gpg": "gnupg", "/usr/bin/time": "time"}
+MIB = 1 << 20
+# Beside the files of a size: room for the trace, the transcripts and the other users of the disk.
+SPARE = 512 * MIB
+# Large direct writes keep several requests in flight, which is what the disk can do.
+DIRECT_BLOCK = "16M"
+TIME = "/usr/bin/time"  # GNU time, the Debian package "time"
+GOAL_DECRYPT = 1.1
+GOAL_ENCRYPT = 0.85
+GOAL_FLOOR = 1.2
+GOAL_MEMORY_MIB = 16
 
 
-def ensure_tools():
-    missing = [pkg for tool, pkg in PEERS.items() if not shutil.which(tool)]
-    if missing:
-        sudo = [] if os.geteuid() == 0 else ["sudo"]
-        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq"] + missing, check=True)
+def parse_size(text):
+    units = {"K": 1 << 10, "M": 1 << 20, "G": 1 << 30}
+    text = text.strip().upper().removesuffix("IB").removesuffix("B")
+    if text and text[-1] in units:
+        return int(float(text[:-1]) * units[text[-1]])
+    return int(text)
+
+
+def size_name(size):
+    if size >= 1 << 30 and size % (1 << 30) == 0:
+        return f"{size >> 30} GiB"
+    if size % MIB == 0:
+        return f"{size // MIB} MiB"
+    return f"{size} bytes"
 
 
 def windows_path(host):
@@ -38,92 +73,552 @@ def kezmor_script(host_input):
             f"choose {windows_path(host_input)}\nanswer yes\nanswer ok\nclick 1001\n")
 
 
-def timed(command, stdin_text=None, env=None):
-    """Wall time and peak resident memory (KiB) of a command."""
-    start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, input=stdin_text, text=True,
-                            capture_output=True, env=env)
-    elapsed = time.perf_counter() - start
-    if result.returncode != 0:
-        sys.exit(f"{command[0]} failed: {result.stderr[-500:]}")
-    return elapsed, int(result.stderr.strip().splitlines()[-1])
+def file_system_type(path):
+    result = subprocess.run(["findmnt", "-n", "-o", "FSTYPE,SOURCE", "--target", path],
+                            capture_output=True, text=True)
+    return " on ".join(result.stdout.split()) if result.returncode == 0 else "unknown"
 
 
-def fresh(source, target):
-    shutil.copyfile(source, target)
-    os.sync()
+def free_bytes(path):
+    info = os.statvfs(path)
+    return info.f_bavail * info.f_frsize
+
+
+def drop_from_cache(path):
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    finally:
+        os.close(fd)
+
+
+def machine():
+    cpu = "unknown"
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as info:
+        memory_kib = int(info.readline().split()[1])
+    return {"cpu": cpu, "cores": os.cpu_count(), "memory_gib": round(memory_kib / (1 << 20)),
+            "kernel": platform.release(),
+            "date": datetime.datetime.now().astimezone().strftime("%Y-%m-%d %H:%M %Z")}
+
+
+def load_average():
+    return round(os.getloadavg()[0], 1)
+
+
+class Bench:
+    def __init__(self, program, drive, work):
+        self.program = program
+        self.work = work
+        self.run_folder = os.path.join(work, "run")
+        self.sources = os.path.join(work, "sources")
+        # A home of its own beside the files: the trash is the home trash on their file system.
+        self.home = os.path.join(work, "home")
+        self.trash = os.path.join(self.home, "data", "Trash")
+        self.env = dict(os.environ, KEZMOR_DRIVE_C=drive, HOME=self.home,
+                        XDG_DATA_HOME=os.path.join(self.home, "data"))
+        os.makedirs(self.sources)
+
+    def fresh(self, source, name):
+        """The state every run starts from; returns the path of the fresh copy of source."""
+        shutil.rmtree(self.run_folder, ignore_errors=True)
+        shutil.rmtree(self.trash, ignore_errors=True)
+        os.makedirs(self.run_folder)
+        for part in ("files", "info"):
+            os.makedirs(os.path.join(self.trash, part), mode=0o700)
+        target = os.path.join(self.run_folder, name)
+        shutil.copyfile(source, target)
+        os.sync()
+        drop_from_cache(source)
+        return target
+
+    def timed(self, commands, stdin_text=None):
+        """Wall time of commands run one after the other, and the peak resident memory (KiB) of
+        any of them. Their processor time (user and system) is kept in self.last_cpu, the last
+        one's standard output in self.last_output, for checking."""
+        script = os.path.join(self.work, "script.txt")
+        transcript = os.path.join(self.work, "transcript.txt")
+        errors = os.path.join(self.work, "stderr.txt")
+        peaks = os.path.join(self.work, "peak.txt")
+        with open(script, "w") as out:
+            out.write(stdin_text or "")
+        peak = 0
+        cpu = 0.0
+        start = time.perf_counter()
+        for command in commands:
+            # A child of this process would report this process's peak as its own (the memory
+            # counted before its exec): GNU time's child starts from a small process.
+            with open(script) as stdin, open(transcript, "w") as stdout, open(errors, "w") as err:
+                status = subprocess.run([TIME, "-f", "%M %U %S", "-o", peaks, "--"] + command,
+                                        stdin=stdin, stdout=stdout, stderr=err,
+                                        env=self.env).returncode
+            if status != 0:
+                with open(errors, errors="replace") as err:
+                    sys.exit(f"{command[0]} failed ({status}): {err.read()[-800:]}")
+            with open(peaks) as measured:
+                memory, user, system = measured.read().split()[-3:]
+                peak = max(peak, int(memory))
+                cpu += float(user) + float(system)
+        elapsed = time.perf_counter() - start
+        with open(transcript) as result:
+            self.last_output = result.read()
+        self.last_cpu = cpu
+        return elapsed, peak
+
+    def kezmor(self, target):
+        elapsed, peak = self.timed([[self.program, "-"]], kezmor_script(target))
+        if '"text":"Done."' not in self.last_output or '"status":0' not in self.last_output:
+            sys.exit("kezmor did not finish its run:\n" + self.last_output[-1500:])
+        return elapsed, peak
+
+    def kezmor_start_and_close(self, _target):
+        return self.timed([[self.program, "-"]], "answer yes\nclose\n")
+
+    def make_plain(self, size):
+        path = os.path.join(self.sources, "plain.bin")
+        digest = hashlib.sha256()
+        with open(path, "wb") as out:
+            for at in range(0, size, 16 * MIB):
+                block = os.urandom(min(16 * MIB, size - at))
+                digest.update(block)
+                out.write(block)
+        os.sync()
+        return path, digest.hexdigest()
+
+    def make_encrypted(self, plain, size):
+        target = self.fresh(plain, "plain.bin")
+        self.kezmor(target)
+        made = os.path.join(self.run_folder, "PLAIN.BI!")
+        if os.path.getsize(made) != size + 20:
+            sys.exit(f"the encrypted file has {os.path.getsize(made)} bytes, not {size + 20}")
+        encrypted = os.path.join(self.sources, "plain.bi!")
+        os.rename(made, encrypted)
+        return encrypted
+
+
+def sha256_of(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as data:
+        while block := data.read(16 * MIB):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def encrypt_members(bench, size, peers):
+    def kezmor(target):
+        result = bench.kezmor(target)
+        output = os.path.join(bench.run_folder, "PLAIN.BI!")
+        if os.path.exists(target) or os.path.getsize(output) != size + 20:
+            sys.exit("the encryption left its input or an output of the wrong size")
+        return result
+
+    def copy_and_wipe(target):
+        return bench.timed([["dd", f"if={target}", f"of={target}.out", "bs=1M", "conv=fsync",
+                             "status=none"], ["shred", "-n0", "-z", "-u", target]])
+
+    def disk_floor(target):
+        return bench.timed([
+            ["dd", f"if={target}", f"of={target}.out", f"bs={DIRECT_BLOCK}", "oflag=direct",
+             "conv=fsync", "status=none"],
+            ["dd", "if=/dev/zero", f"of={target}", f"bs={DIRECT_BLOCK}", f"count={size}",
+             "iflag=count_bytes", "oflag=direct", "conv=notrunc,fsync", "status=none"]])
+
+    members = {"kezmor": kezmor, "dd+shred": copy_and_wipe, "floor": disk_floor}
+    if not peers:
+        return members
+    wipe = ["shred", "-n0", "-z", "-u"]
+    if shutil.which("openssl"):
+        members["openssl+shred"] = lambda t: bench.timed([
+            ["openssl", "enc", "-aes-256-ctr", "-pbkdf2", "-pass", f"pass:{PASSWORD}", "-in", t,
+             "-out", t + ".out"], wipe + [t]])
+    if shutil.which("gpg"):
+        members["gpg+shred"] = lambda t: bench.timed([
+            ["gpg", "-c", "--batch", "--yes", "--pinentry-mode", "loopback", "--passphrase",
+             PASSWORD, "-o", t + ".out", t], wipe + [t]])
+    if shutil.which("ccrypt"):
+        members["ccrypt"] = lambda t: bench.timed([["ccrypt", "-e", "-f", "-K", PASSWORD, t]])
+    return members
+
+
+def decrypt_members(bench, size, with_start):
+    members = {
+        "kezmor": bench.kezmor,
+        "dd": lambda t: bench.timed([["dd", f"if={t}", f"of={t}.out", "bs=1M", "conv=fsync",
+                                      "status=none"]]),
+    }
+    if with_start:
+        members["start+close"] = bench.kezmor_start_and_close
+    return members
+
+
+def alternate(bench, label, source, name, members, rounds, baseline, first_check=None):
+    """Runs the members in rounds of alternating order; returns times and peaks per member."""
+    times = {member: [] for member in members}
+    peaks = {member: [] for member in members}
+    cpu = {member: [] for member in members}
+    names = list(members)
+    for round_number in range(rounds):
+        order = names if round_number % 2 == 0 else list(reversed(names))
+        for member in order:
+            target = bench.fresh(source, name)
+            elapsed, peak = members[member](target)
+            if first_check and member == "kezmor" and round_number == 0:
+                first_check()
+            times[member].append(elapsed)
+            peaks[member].append(peak)
+            cpu[member].append(bench.last_cpu)
+        line = ", ".join(f"{m} {times[m][-1]:.3f} s" for m in order)
+        ratio = times["kezmor"][-1] / times[baseline][-1]
+        print(f"  {label} round {round_number + 1} ({order[0]} first): {line}; "
+              f"kezmor/{baseline} {ratio:.2f}", flush=True)
+    return {"times": times, "peak_kib": peaks, "cpu": cpu}
+
+
+def spread(values):
+    return {"median": statistics.median(values), "min": min(values), "max": max(values)}
+
+
+def ratios(result, ours, base):
+    """The spread of the round ratios, and their medians in the rounds where ours ran first
+    (even rounds) and where it ran after the baseline: what is left of an order effect."""
+    each = [a / b for a, b in zip(result["times"][ours], result["times"][base])]
+    summary = spread(each)
+    summary["ours_first"] = statistics.median(each[0::2])
+    if len(each) > 1:
+        summary["ours_after"] = statistics.median(each[1::2])
+    return summary
+
+
+TRACE_LINE = re.compile(r"^(\d+)\s+(\d+\.\d+)\s+(.*)$")
+CALL = re.compile(r"^(\w+)\((.*)\)\s+=\s+(-?\d+|\?)(?:\s.*?)?(?:<(\d+\.\d+)>)?$")
+FD_ARG = re.compile(r"^-?\d+<([^>]*)>")
+
+
+def parse_trace(path):
+    """(time, call, first argument's path or None, full argument text, result, duration) per
+    finished call; calls split by another thread's are put back together."""
+    unfinished = {}
+    calls = []
+    with open(path, errors="replace") as trace:
+        for line in trace:
+            match = TRACE_LINE.match(line.rstrip("\n"))
+            if not match:
+                continue
+            pid, stamp, rest = match.group(1), float(match.group(2)), match.group(3)
+            if rest.endswith("<unfinished ...>"):
+                unfinished[pid] = (stamp, rest[: -len("<unfinished ...>")])
+                continue
+            resumed = re.match(r"^<\.\.\. (\w+) resumed>(.*)$", rest)
+            if resumed and pid in unfinished:
+                stamp, head = unfinished.pop(pid)
+                rest = head + resumed.group(2)
+            call = CALL.match(rest)
+            if not call:
+                continue
+            name, args, result, duration = call.groups()
+            fd = FD_ARG.match(args)
+            calls.append((stamp, name, fd.group(1) if fd else None, args,
+                          int(result) if result != "?" else None, float(duration or 0)))
+    return calls
+
+
+def traced_run(bench, source, name, size, trace_file):
+    target = bench.fresh(source, name)
+    command = ["strace", "-f", "-y", "-s", "0", "-ttt", "-T", "-o", trace_file, bench.program, "-"]
+    bench.timed([command], kezmor_script(target))
+    if '"text":"Done."' not in bench.last_output:
+        sys.exit("the traced run did not finish:\n" + bench.last_output[-1500:])
+    calls = parse_trace(trace_file)
+    folder = bench.run_folder
+
+    def role(path):
+        if path is None:
+            return None
+        if path.startswith(bench.trash):
+            return "trash"
+        if not path.startswith(folder + "/"):
+            return "folder" if path == folder else None
+        entry = path[len(folder) + 1:].removesuffix("(deleted)")
+        # The input, also under the private name it takes on its way out.
+        if entry == name or re.fullmatch(r"~kezmor-[0-9a-f]{8}\.del", entry):
+            return "input"
+        return "output"
+
+    moved = {"input": {"read": 0, "written": 0}, "output": {"read": 0, "written": 0}}
+    scans = 0
+    for _, call, path, _, result, _ in calls:
+        kind = role(path)
+        if kind in moved and result and result > 0:
+            if call in ("read", "pread64", "readv", "preadv", "preadv2"):
+                moved[kind]["read"] += result
+            elif call in ("write", "pwrite64", "writev", "pwritev", "pwritev2"):
+                moved[kind]["written"] += result
+        if kind == "folder" and call == "getdents64" and result == 0:
+            scans += 1
+    summary = {"bytes": moved, "folder_scans": scans, "size": size,
+               "times_size": {k: {d: round(v / size, 3) for d, v in moved[k].items()}
+                              for k in moved}}
+    # What the end of a run costs beside the copy: the output's flush, its folder's, the trash.
+    output_syncs = [c for c in calls if c[1] == "fsync" and role(c[2]) == "output"]
+    folder_syncs = [c for c in calls if c[1] == "fsync" and role(c[2]) == "folder"]
+    trash_calls = [c for c in calls if bench.trash in c[3] or role(c[2]) == "trash"]
+    exits = [c for c in calls if c[1] == "exit_group"]
+    if output_syncs:
+        summary["output_fsync_ms"] = round(output_syncs[-1][5] * 1000, 2)
+    if folder_syncs:
+        summary["folder_fsync_ms"] = round(sum(c[5] for c in folder_syncs) * 1000, 2)
+    if trash_calls:
+        summary["trash_ms"] = round((trash_calls[-1][0] + trash_calls[-1][5] -
+                                     trash_calls[0][0]) * 1000, 2)
+    if output_syncs and exits:
+        end_of_flush = output_syncs[-1][0] + output_syncs[-1][5]
+        summary["after_output_fsync_ms"] = round((exits[-1][0] - end_of_flush) * 1000, 2)
+    if calls:
+        summary["traced_total_ms"] = round((calls[-1][0] - calls[0][0]) * 1000, 1)
+    return summary
+
+
+def bench_size(bench, size, rounds, peers, trace):
+    label = size_name(size)
+    need = 3 * (size + 20) + SPARE
+    free = free_bytes(bench.work)
+    if free < need:
+        reason = (f"needs {need / (1 << 30):.1f} GiB free (a source, its fresh copy, the output "
+                  f"and {SPARE // MIB} MiB to spare), {free / (1 << 30):.1f} GiB free")
+        print(f"{label}: skipped: {reason}", flush=True)
+        return {"size": size, "skipped": reason}
+    result = {"size": size, "rounds": rounds, "load_before": load_average()}
+    print(f"{label}: making the dense input", flush=True)
+    plain, plain_digest = bench.make_plain(size)
+
+    encrypt = alternate(bench, f"{label} encrypt", plain, "plain.bin",
+                        encrypt_members(bench, size, peers), rounds, "dd+shred")
+    encrypt["ratio"] = ratios(encrypt, "kezmor", "dd+shred")
+    encrypt["to_floor"] = ratios(encrypt, "kezmor", "floor")
+    for peer in encrypt["times"]:
+        if peer not in ("kezmor", "dd+shred", "floor"):
+            encrypt.setdefault("peers", {})[peer] = ratios(encrypt, "kezmor", peer)
+    result["encrypt"] = encrypt
+
+    encrypted = bench.make_encrypted(plain, size)
+    if trace:
+        result["trace_encrypt"] = traced_run(bench, plain, "plain.bin", size,
+                                             os.path.join(bench.work, "encrypt.trace"))
+    os.unlink(plain)
+
+    def check_output():
+        left = os.listdir(bench.run_folder)
+        if len(left) != 1 or sha256_of(os.path.join(bench.run_folder, left[0])) != plain_digest:
+            sys.exit("the decryption did not give back the plain file")
+        if len(os.listdir(os.path.join(bench.trash, "files"))) != 1:
+            sys.exit("the decryption's input is not in the trash")
+
+    decrypt = alternate(bench, f"{label} decrypt", encrypted, "plain.bi!",
+                        decrypt_members(bench, size, with_start=size <= 16 * MIB), rounds, "dd",
+                        check_output)
+    decrypt["ratio"] = ratios(decrypt, "kezmor", "dd")
+    decrypt["overhead_ms"] = spread([(a - b) * 1000 for a, b in
+                                     zip(decrypt["times"]["kezmor"], decrypt["times"]["dd"])])
+    result["decrypt"] = decrypt
+    if trace:
+        result["trace_decrypt"] = traced_run(bench, encrypted, "plain.bi!", size,
+                                             os.path.join(bench.work, "decrypt.trace"))
+    os.unlink(encrypted)
+    shutil.rmtree(bench.run_folder, ignore_errors=True)
+    result["load_after"] = load_average()
+    return result
+
+
+def median_of(result, member):
+    return statistics.median(result["times"][member])
+
+
+def peak_mib(result, member):
+    return max(result["peak_kib"][member]) / 1024
+
+
+def describe(result):
+    """One size's summary, as printed after its rounds."""
+    label = size_name(result["size"])
+    if "skipped" in result:
+        return f"{label}: skipped: {result['skipped']}"
+    e, d = result["encrypt"], result["decrypt"]
+    lines = [f"{label}, {result['rounds']} rounds (load average {result['load_before']} before, "
+             f"{result['load_after']} after): medians"]
+    for direction, data in (("encrypt", e), ("decrypt", d)):
+        for member in data["times"]:
+            lines.append(f"  {direction:8} {member:14} {median_of(data, member):8.3f} s "
+                         f"{peak_mib(data, member):6.1f} MiB peak "
+                         f"{statistics.median(data['cpu'][member]):6.3f} s of processor")
+    lines.append("  encrypt / dd+shred: " + spread_text(e["ratio"]))
+    lines.append("  encrypt / disk floor: " + spread_text(e["to_floor"]))
+    for peer, ratio in e.get("peers", {}).items():
+        lines.append(f"  encrypt / {peer}: " + spread_text(ratio))
+    lines.append("  decrypt / dd: " + spread_text(d["ratio"]))
+    lines.append("  decrypt - dd: " + spread_text(d["overhead_ms"], "{:.0f} ms"))
+    for direction in ("encrypt", "decrypt"):
+        if f"trace_{direction}" in result:
+            lines.append(f"  traced {direction}: " + json.dumps(result[f"trace_{direction}"]))
+    return "\n".join(lines)
+
+
+def spread_text(values, form="{:.2f}"):
+    text = (f"{form.format(values['median'])} ({form.format(values['min'])} to "
+            f"{form.format(values['max'])})")
+    if "ours_after" in values:
+        text += (f"; kezmor first {form.format(values['ours_first'])}, "
+                 f"after {form.format(values['ours_after'])}")
+    return text
+
+
+def range_text(values, form="{:.2f}"):
+    return f"{form.format(values['median'])} ({form.format(values['min'])}–{form.format(values['max'])})"
+
+
+def table(saved):
+    """The README's tables and the goals, from one or more saved runs."""
+    results = {}
+    machines = []
+    for path in saved:
+        with open(path) as data:
+            run = json.load(data)
+        machines.append(run["machine"])
+        for result in run["results"]:
+            results[result["size"]] = result
+    rows = [results[size] for size in sorted(results)]
+    out = []
+    for info in machines:
+        out.append(f"<!-- {info['date']}: {info['cpu']}, {info['cores']} cores, "
+                   f"{info['memory_gib']} GiB, Linux {info['kernel']} -->")
+    out.append("| size | rounds | Kezmor encrypt | `dd` + `shred` | ratio | disk floor | "
+               "ratio to floor | Kezmor decrypt | `dd conv=fsync` | ratio | peak memory |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        if "skipped" in row:
+            out.append(f"| {size_name(row['size'])} | skipped: {row['skipped']} |"
+                       + " |" * 9)
+            continue
+        e, d = row["encrypt"], row["decrypt"]
+        memory = max(peak_mib(e, "kezmor"), peak_mib(d, "kezmor"))
+        base_memory = max(peak_mib(e, "dd+shred"), peak_mib(d, "dd"))
+        out.append(f"| {size_name(row['size'])} | {row['rounds']} | "
+                   f"{median_of(e, 'kezmor'):.3f} s | {median_of(e, 'dd+shred'):.3f} s | "
+                   f"{range_text(e['ratio'])} | {median_of(e, 'floor'):.3f} s | "
+                   f"{range_text(e['to_floor'])} | {median_of(d, 'kezmor'):.3f} s | "
+                   f"{median_of(d, 'dd'):.3f} s | {range_text(d['ratio'])} | "
+                   f"{memory:.1f} MiB ({base_memory:.1f}) |")
+    out.append("")
+    out.append("Goals against what was measured (medians of the round ratios):")
+    done = [r for r in rows if "skipped" not in r]
+    large = [r for r in done if r["size"] >= 256 * MIB]
+    huge = [r for r in done if r["size"] >= 1 << 30]
+    for text, group, key, part, limit in (
+            (f"decrypt within {GOAL_DECRYPT} of dd conv=fsync, 256 MiB and up", large, "decrypt",
+             "ratio", GOAL_DECRYPT),
+            (f"encrypt at most {GOAL_ENCRYPT} of dd + shred, 256 MiB and up", large, "encrypt",
+             "ratio", GOAL_ENCRYPT),
+            (f"encrypt within {GOAL_FLOOR} of the disk floor, 1 GiB and up", huge, "encrypt",
+             "to_floor", GOAL_FLOOR)):
+        measured = ", ".join(f"{size_name(r['size'])} {r[key][part]['median']:.2f}"
+                             for r in group)
+        met = group and all(r[key][part]["median"] <= limit for r in group)
+        out.append(f"- {text}: {measured or 'not measured'}: {'met' if met else 'NOT met'}")
+    peak = max((max(peak_mib(r["encrypt"], "kezmor"), peak_mib(r["decrypt"], "kezmor"))
+                for r in done), default=0)
+    out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most {peak:.1f} MiB: "
+               f"{'met' if done and peak < GOAL_MEMORY_MIB else 'NOT met'}")
+    small = [r for r in done if r["size"] <= 16 * MIB]
+    for r in small:
+        d = r["decrypt"]
+        start = median_of(d, "start+close") * 1000 if "start+close" in d["times"] else None
+        out.append(f"- fixed overhead of a decryption at {size_name(r['size'])}: "
+                   f"{range_text(d['overhead_ms'], '{:.0f}')} ms more than dd"
+                   + (f" (of which {start:.0f} ms start a process, load the key file and close)"
+                      if start is not None else ""))
+    for r in done:
+        for direction in ("encrypt", "decrypt"):
+            trace = r.get(f"trace_{direction}")
+            if trace:
+                moved = trace["times_size"]
+                extra = "".join(f", {words} {trace[k]:.1f} ms" for k, words in
+                                (("output_fsync_ms", "the output's fsync"),
+                                 ("folder_fsync_ms", "the folder's fsync"),
+                                 ("trash_ms", "the move to the trash"),
+                                 ("after_output_fsync_ms", "from the output's fsync to the exit"))
+                                if k in trace)
+                out.append(f"- traced {direction} at {size_name(r['size'])}: input read "
+                           f"{moved['input']['read']}x and written {moved['input']['written']}x"
+                           f" its size, output written {moved['output']['written']}x and read "
+                           f"{moved['output']['read']}x, {trace['folder_scans']} scans of the "
+                           f"folder{extra}")
+    return "\n".join(out)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--size-mib", type=int, default=256)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sizes", default="16M,256M,1G,4G")
+    parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
+    parser.add_argument("--work", help="a folder on the file system to measure (not tmpfs); "
+                        "default: the build folder")
+    parser.add_argument("--trace-sizes", default="16M,256M")
+    parser.add_argument("--keep-traces", metavar="DIR", help="keep the strace logs there")
+    parser.add_argument("--peers", action="store_true",
+                        help="also time openssl, gpg and ccrypt where installed")
+    parser.add_argument("--save", help="write the results to this JSON file")
+    parser.add_argument("--table", nargs="+", metavar="FILE",
+                        help="print the README's tables from saved results")
     args = parser.parse_args()
-    ensure_tools()
-    program = os.path.abspath(os.path.join(args.build, "bin", "kezmor-scripted"))
-    drive = os.path.abspath(os.path.join(args.build, "share", "kezmor", "drive_c"))
-    work = tempfile.mkdtemp(prefix="kezmor-bench-", dir=os.path.abspath(args.build))
-    # A home of its own beside the files: the trash is the home trash on their file system.
-    env = dict(os.environ, KEZMOR_DRIVE_C=drive, HOME=work,
-               XDG_DATA_HOME=os.path.join(work, "data"))
-    plain = os.path.join(work, "plain.bin")
-    with open(plain, "wb") as out:
-        for _ in range(args.size_mib):
-            out.write(os.urandom(1 << 20))
-    encrypted = os.path.join(work, "encrypted.bi!")
-    fresh(plain, os.path.join(work, "seed.bin"))
-    subprocess.run([program, "-"], input=kezmor_script(os.path.join(work, "seed.bin")), text=True,
-                   env=env, check=True, capture_output=True)
-    os.rename(os.path.join(work, "SEED.BI!"), encrypted)
+    if args.table:
+        print(table(args.table))
+        return
 
-    def run_in(folder_name, source, command_for):
-        folder = os.path.join(work, folder_name)
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
-        target = os.path.join(folder, os.path.basename(source))
-        fresh(source, target)
-        command, stdin_text = command_for(target, folder)
-        return timed(command, stdin_text, env)
+    build = os.path.abspath(args.build)
+    program = os.path.join(build, "bin", "kezmor-scripted")
+    drive = os.path.join(build, "share", "kezmor", "drive_c")
+    if not os.access(program, os.X_OK):
+        sys.exit(f"no {program}: build first")
+    if not os.access(TIME, os.X_OK):
+        sys.exit(f"no {TIME}: the peak memory is measured with GNU time (Debian package time)")
+    base = os.path.abspath(args.work or build)
+    kind = file_system_type(base)
+    if kind.split()[0] in ("tmpfs", "ramfs", "unknown"):
+        sys.exit(f"{base} is on {kind}: the trash refuses it and no disk is measured")
+    trace_sizes = {parse_size(s) for s in args.trace_sizes.split(",") if s}
+    if trace_sizes and not shutil.which("strace"):
+        print("no strace: the bytes each run moves are not counted", flush=True)
+        trace_sizes = set()
+    info = machine()
+    info["file_system"] = kind
+    print(f"{info['date']}: {info['cpu']}, {info['cores']} cores, {info['memory_gib']} GiB, "
+          f"Linux {info['kernel']}, {kind} at {base}", flush=True)
 
-    def shred_after(command):
-        return lambda target, folder: (["sh", "-c", command.format(i=target, o=target + ".out", p=PASSWORD)
-                                        + " && shred -n0 -z -u " + target], None)
-
-    cases = {
-        "kezmor encrypt": (plain, lambda t, f: ([program, "-"], kezmor_script(t))),
-        "dd+shred (encrypt baseline)": (plain, lambda t, f: (
-            ["sh", "-c", f"dd if={t} of={t}.out bs=1M conv=fsync status=none && shred -n0 -z -u {t}"], None)),
-        "kezmor decrypt": (encrypted, lambda t, f: ([program, "-"], kezmor_script(t))),
-        "dd (decrypt baseline)": (encrypted, lambda t, f: (
-            ["dd", f"if={t}", f"of={t}.out", "bs=1M", "conv=fsync", "status=none"], None)),
-        "ccrypt -e": (plain, lambda t, f: (["ccrypt", "-e", "-f", "-K", PASSWORD, t], None)),
-        "openssl aes-256-ctr+shred": (plain, shred_after(
-            "openssl enc -aes-256-ctr -pbkdf2 -pass pass:{p} -in {i} -out {o}")),
-        "gpg -c+shred": (plain, shred_after(
-            "gpg -c --batch --yes --pinentry-mode loopback --passphrase {p} -o {o} {i}")),
-    }
-    times = {name: [] for name in cases}
-    memory = {name: [] for name in cases}
-    names = list(cases)
-    for round_number in range(args.rounds):
-        order = names if round_number % 2 == 0 else list(reversed(names))
-        for name in order:
-            source, command_for = cases[name]
-            elapsed, peak = run_in("round", source, command_for)
-            times[name].append(elapsed)
-            memory[name].append(peak)
-    shutil.rmtree(work, ignore_errors=True)
-
-    def ratio(ours, base):
-        return statistics.median(a / b for a, b in zip(times[ours], times[base]))
-
-    print(f"file: {args.size_mib} MiB, {args.rounds} rounds, medians")
-    print(f"{'run':32} {'seconds':>8} {'peak MiB':>9}")
-    for name in names:
-        print(f"{name:32} {statistics.median(times[name]):8.3f} {max(memory[name]) / 1024:9.1f}")
-    print(f"kezmor encrypt / baseline: {ratio('kezmor encrypt', 'dd+shred (encrypt baseline)'):.2f}")
-    print(f"kezmor decrypt / baseline: {ratio('kezmor decrypt', 'dd (decrypt baseline)'):.2f}")
+    work = tempfile.mkdtemp(prefix="kezmor-bench-", dir=base)
+    results = []
+    try:
+        bench = Bench(program, drive, work)
+        for size in (parse_size(s) for s in args.sizes.split(",") if s):
+            result = bench_size(bench, size, args.rounds, args.peers, size in trace_sizes)
+            for direction in ("encrypt", "decrypt") if args.keep_traces else ():
+                kept = os.path.join(bench.work, f"{direction}.trace")
+                if os.path.exists(kept):
+                    os.makedirs(args.keep_traces, exist_ok=True)
+                    shutil.move(kept, os.path.join(args.keep_traces,
+                                                   f"{direction}-{size_name(size).replace(' ', '')}.trace"))
+            results.append(result)
+            print(describe(result), flush=True)
+            if args.save:
+                with open(args.save, "w") as out:
+                    json.dump({"machine": info, "results": results}, out, indent=1)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if args.save:
+        print(table([args.save]))
 
 
 if __name__ == "__main__":
