@@ -9,7 +9,6 @@
 #include "message_box.h"
 #include "qt_surface.h"
 #include "template_dialog.h"
-#include "win32/code_page.h"
 #include "windows_file_dialog.h"
 
 namespace qtbackend {
@@ -50,11 +49,8 @@ std::string QtBackend::item_text(HWND window, int id) {
     if (!edit) {
         return {};
     }
-    // As GetDlgItemTextA: the text in the ANSI code page, whatever the host's own encoding. The
-    // edit takes nothing that the code page cannot hold.
     const QByteArray bytes = edit->text().toUtf8();
-    return platform::utf8_to_ansi({bytes.constData(), static_cast<std::size_t>(bytes.size())})
-        .value_or(std::string());
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
@@ -62,8 +58,7 @@ void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
     QWidget* control = dialog ? dialog->control(id) : nullptr;
     const QString value = QString::fromUtf8(text.c_str());
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        // Answers with EN_CHANGE, as an edit does on Windows.
-        edit->setText(QString::fromStdString(platform::ansi_to_utf8(text)));
+        edit->setText(value);  // answers with EN_CHANGE, as an edit does on Windows
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(value);
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {

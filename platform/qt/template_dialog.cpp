@@ -12,9 +12,7 @@
 
 #include "backend/backend.h"
 #include "backend/dialog_manager.h"
-#include "code_page_validator.h"
 #include "images.h"
-#include "message_box.h"
 #include "qt_surface.h"
 #include "win32/user.h"
 
@@ -170,13 +168,6 @@ void TemplateDialog::build_controls(SIZE base) {
                 if (control.style & ES_PASSWORD) {
                     edit->setEchoMode(QLineEdit::Password);
                 }
-                edit->setValidator(new CodePageValidator(edit));
-                connect(edit, &QLineEdit::inputRejected, this, [this] {
-                    WindowsMessageBox box(this, QString::fromUtf8(code_page_refusal_text),
-                                          QString::fromStdString(platform::application_name()),
-                                          MB_ICONWARNING);
-                    box.run();
-                });
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, id] { send(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 1); });
                 widget = edit;

@@ -1,8 +1,7 @@
 #pragma once
-// The system's ANSI code page, in which the A calls hand text to the program. The Windows program
-// reads its password entries that way, so the stand-in's code page is the one of Western Windows
-// systems, Windows-1252: a password is then the same bytes in both programs, and a file encrypted
-// by one decrypts in the other.
+// Typed text as the program's ANSI calls give it on Windows: bytes of the Windows-1252 code page.
+// Passwords are those bytes on every platform, so that a file encrypted by one build of the
+// program decrypts in the other with the same typed password.
 
 #include <optional>
 #include <string>
@@ -10,11 +9,9 @@
 
 namespace platform {
 
-// UTF-8 text in the code page; nothing when a character has no place in it (or the bytes are not
-// UTF-8).
-std::optional<std::string> utf8_to_ansi(std::string_view utf8);
-
-// Code page bytes as UTF-8; the five bytes that the code page leaves undefined become U+FFFD.
-std::string ansi_to_utf8(std::string_view ansi);
+// The Windows-1252 bytes of text typed into an edit (UTF-8 on Linux), or nothing when it holds a
+// character that the code page cannot hold (or is no valid UTF-8). first_refused gets that
+// character, as typed.
+std::optional<std::string> ansi_text(std::string_view typed, std::string* first_refused = nullptr);
 
 }  // namespace platform

@@ -145,27 +145,6 @@ TEST_F(QtWindow, APasswordOutsideAsciiIsTheWindowsProgramsPassword) {
                 testing::ExitedWithCode(0), "");
 }
 
-TEST_F(QtWindow, ACharacterTheCodePageCannotHoldIsRefusedWithABox) {
-    EXPECT_EXIT(
-        run_program_with([&](WidgetDriver& d) {
-            accept_disclaimer(d);
-            type_text(d, 1004, QStringLiteral("\u0141"));  // Ł: Polish, not Western European
-            d.expect("the refusal's box", [] {
-                QMessageBox* box = WidgetDriver::box("kezmor");
-                return box &&
-                       box->text().startsWith("This character cannot be part of a password.") &&
-                       box->icon() == QMessageBox::Warning;
-            });
-            d.answer("kezmor", QMessageBox::Ok);
-            d.expect("the entry still empty", [] {
-                auto* edit = qobject_cast<QLineEdit*>(WidgetDriver::control(1004));
-                return edit && edit->text().isEmpty();
-            });
-            d.key(1004, Qt::Key_Escape);
-        }),
-        testing::ExitedWithCode(0), "");
-}
-
 TEST_F(QtWindow, EnterAndEscInAnEditEndTheDialogAndEnterOnAButtonPressesIt) {
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         EXPECT_EXIT(run_program_with([&](WidgetDriver& d) {

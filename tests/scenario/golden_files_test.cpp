@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, GoldenFiles,
     testing::Values(Golden{"NOTE.TXT", "NOTE.TX!", "NOTE.txt", "secret1"},
                     // Longer than 1000 bytes: the key stream starts again at body byte 1000.
-                    Golden{"INDEX.HTML", "INDEX.HTML!", "INDEX.HTML", "caf\\xE9 au lait"},
+                    Golden{"INDEX.HTML", "INDEX.HTML!", "INDEX.HTML", "caf\\xC3\\xA9 au lait"},
                     Golden{"README", "README.__!", "README",
                            "Golden Key, forty characters long: 40 ch"}),
     [](const testing::TestParamInfo<Golden>& row) { return test_name(row.param.plain); });

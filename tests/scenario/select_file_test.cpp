@@ -92,7 +92,7 @@ TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
     drive.write("A/README", plain);
     drive.write("A/INDEX.HTML", plain);
     const auto run =
-        this->run(started("Pa ss\\xE9word") +
+        this->run(started("Pa ss\\xC3\\xA9word") +
                   "click 1000\nchoose C:\\A\\ONE.TXT\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\TWO.CC\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\README\nanswer yes\nanswer ok\n"
@@ -106,7 +106,7 @@ TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
     EXPECT_EQ(drive.read("A/INDEX.HTML!"), encrypted(plain, password, "   "));
 
     const auto back =
-        this->run(started("Pa ss\\xE9word") +
+        this->run(started("Pa ss\\xC3\\xA9word") +
                   "click 1000\nchoose C:\\A\\TWO.CC!\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\README.__!\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\INDEX.HTML!\nanswer yes\nanswer ok\nclick 1001\n");
