@@ -215,7 +215,8 @@ std::vector<std::uint8_t> bmp_file(std::span<const std::uint8_t> dib) {
                (static_cast<std::uint32_t>(dib[at + 3]) << 24);
     };
     const std::uint32_t header = read32(0);
-    const std::uint32_t bits = static_cast<std::uint32_t>(dib[14]) | (dib[15] << 8);
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(dib[14]) | (static_cast<std::uint32_t>(dib[15]) << 8);
     std::uint32_t colours = read32(32);
     if (colours == 0 && bits <= 8) {
         colours = 1u << bits;

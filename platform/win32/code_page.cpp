@@ -36,7 +36,7 @@ std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
     if (length == 0 || at + length > text.size()) {
         return {0, 0};
     }
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    auto code = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
     for (std::size_t i = 1; i < length; ++i) {
         const auto next = static_cast<std::uint8_t>(text[at + i]);
         if ((next & 0xC0) != 0x80) {
