@@ -96,7 +96,8 @@ bool Run::choose_file() {
     char file[max_file] = {};
     char file_title[99] = {};
     OPENFILENAMEA request{};
-    request.lStructSize = 76;
+    // The structure's own size: 76 bytes on 32-bit Windows, and what 64-bit Windows checks for.
+    request.lStructSize = sizeof request;
     request.hwndOwner = dialog_.m_hWnd;  // owned, so that no second run can start inside this one
     request.lpstrFilter = "All_Files *.*\0";
     request.nFilterIndex = 1;

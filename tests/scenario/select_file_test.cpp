@@ -37,6 +37,9 @@ class SelectFile : public ProgramTest {
 };
 
 TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
     const std::string plain = sample(2500);
     drive.write("Docs/Report.doc", plain);
     const auto run =
@@ -80,6 +83,9 @@ TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
 }
 
 TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
     const std::string plain = sample(3001);
     drive.write("A/ONE.TXT", plain);
     drive.write("A/TWO.CC", plain);
@@ -212,6 +218,9 @@ class AsOrdinaryUser : public SelectFile {
   protected:
     AsOrdinaryUser() : SelectFile(ForOtherUser{}) {}
     void SetUp() override {
+        if (windows_program()) {
+            GTEST_SKIP() << "another user and POSIX modes are Linux's";
+        }
         if (const std::string why_not = other_user_unavailable(); !why_not.empty()) {
             GTEST_SKIP() << why_not;
         }
