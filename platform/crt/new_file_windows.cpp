@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include "crt/errno_windows.h"
@@ -18,13 +17,6 @@
 
 namespace platform {
 namespace {
-
-std::string temporary_name() {
-    static std::random_device entropy;
-    char name[32];
-    std::snprintf(name, sizeof name, "~kezmor-%08x.tmp", static_cast<unsigned>(entropy()));
-    return name;
-}
 
 std::string folder_of(const HeldFile& file) {
     const std::string path = file.host_path();
@@ -37,7 +29,7 @@ int NewFile::create_beside(const HeldFile& input) {
     folder_ = input.folder();
     const std::string folder = folder_of(input);
     for (int attempt = 0; !file_ && attempt < 16; ++attempt) {
-        const std::string path = folder + temporary_name();
+        const std::string path = folder + private_name(".tmp");
         const auto name = winpath::to_wide(path);
         if (!name) {
             errno = ENOENT;
@@ -139,7 +131,25 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
     }
     temporary_.clear();
     named_ = true;
+    name_ = folder_of(beside) + name;
+    identity_of(handle_of(file_), named_identity_);
     return 0;
+}
+
+bool NewFile::still_named() const {
+    FileIdentity now;
+    if (!named_ || !identity_of(handle_of(file_), now) || now.size != size_ ||
+        now.modified_ns != named_identity_.modified_ns) {
+        return false;
+    }
+    const auto path = winpath::to_wide(name_);
+    HANDLE named = path ? open_to_look(*path) : INVALID_HANDLE_VALUE;
+    if (named == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool same = same_file(named, handle_of(file_));
+    CloseHandle(named);
+    return same;
 }
 
 int NewFile::sync_folder() const {
@@ -169,16 +179,20 @@ int NewFile::sync_folder() const {
     return 0;
 }
 
-void NewFile::discard() {
+bool NewFile::discard() {
+    bool removed = true;
     if (file_ && !named_) {
         // Removed through its own handle: the temporary name cannot lead to another file.
         FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
-        SetFileInformationByHandle(handle_of(file_), FileDispositionInfo, &disposition,
-                                   sizeof disposition);
+        removed = SetFileInformationByHandle(handle_of(file_), FileDispositionInfo, &disposition,
+                                             sizeof disposition) != 0;
     }
     file_.close();
-    temporary_.clear();
+    if (removed) {
+        temporary_.clear();
+    }
+    return removed;
 }
 
 }  // namespace platform
