@@ -162,9 +162,12 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
     name_ = name;
     struct stat info {};
     if (calls.fstat(file_.fd(), &info) == 0) {
-        named_identity_ = {info.st_dev, info.st_ino, info.st_nlink,
+        named_identity_ = {info.st_dev,
+                           info.st_ino,
+                           info.st_nlink,
                            static_cast<std::int64_t>(info.st_size),
-                           info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec, 0};
+                           info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                           0};
     }
     return 0;
 }
@@ -174,8 +177,8 @@ bool NewFile::still_named() const {
     struct stat named {};
     FileCalls& calls = file_calls();
     return named_ && calls.fstat(file_.fd(), &now) == 0 &&
-           static_cast<std::int64_t>(now.st_size) == size_ &&
-           now.st_ino == named_identity_.inode && now.st_dev == named_identity_.device &&
+           static_cast<std::int64_t>(now.st_size) == size_ && now.st_ino == named_identity_.inode &&
+           now.st_dev == named_identity_.device &&
            now.st_mtim.tv_sec * 1'000'000'000LL + now.st_mtim.tv_nsec ==
                named_identity_.modified_ns &&
            calls.fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&

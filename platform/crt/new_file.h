@@ -58,7 +58,7 @@ class NewFile {
     std::int64_t size_ = 0;
     bool named_ = false;
     bool left_behind_ = false;
-    std::string name_;              // the name it was given (the whole path, on Windows)
+    std::string name_;             // the name it was given (the whole path, on Windows)
     FileIdentity named_identity_;  // the file as it was when it was given its name
 };
 
