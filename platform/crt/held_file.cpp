@@ -71,28 +71,6 @@ std::size_t utf16_units(const std::string& name) {
 
 }  // namespace
 
-const char* describe(FileKind kind) {
-    switch (kind) {
-        case FileKind::regular:
-            return "a file";
-        case FileKind::folder:
-            return "a folder";
-        case FileKind::fifo:
-            return "a named pipe";
-        case FileKind::character_device:
-            return "a character device";
-        case FileKind::block_device:
-            return "a block device";
-        case FileKind::socket:
-            return "a socket";
-        case FileKind::link:
-            return "a symbolic link";
-        case FileKind::other:
-            break;
-    }
-    return "no ordinary file";
-}
-
 HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
     const winpath::Resolution found = winpath::resolve(windows_path);
     if (found.lookup != winpath::Lookup::found) {

@@ -52,28 +52,6 @@ FileKind kind_of_attributes(DWORD attributes) {
 
 }  // namespace
 
-const char* describe(FileKind kind) {
-    switch (kind) {
-        case FileKind::regular:
-            return "a file";
-        case FileKind::folder:
-            return "a folder";
-        case FileKind::fifo:
-            return "a named pipe";
-        case FileKind::character_device:
-            return "a character device";
-        case FileKind::block_device:
-            return "a block device";
-        case FileKind::socket:
-            return "a socket";
-        case FileKind::link:
-            return "a symbolic link";
-        case FileKind::other:
-            break;
-    }
-    return "no ordinary file";
-}
-
 HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
     // Device names (CON, NUL, ...) and malformed paths never reach CreateFile.
     const auto normal = winpath::normalise(windows_path);
