@@ -56,9 +56,7 @@ bool identity_of(HANDLE handle, FileIdentity& identity) {
         return false;
     }
     identity.device = info.dwVolumeSerialNumber;
-    // The runtime's inode type is narrower than the file record's number; every comparison of
-    // two files asks Windows with both handles (same_file) instead.
-    identity.inode = static_cast<ino_t>(info.nFileIndexLow);
+    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     identity.links = info.nNumberOfLinks;
     identity.size = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);

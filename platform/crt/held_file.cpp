@@ -223,7 +223,7 @@ int HeldFile::remove_name() {
     return verdict == 0 ? -1 : verdict;
 }
 
-int HeldFile::move_to_trash() const {
+int HeldFile::move_to_trash() {
     // The trash takes a path: it must still lead to the held file.
     if (!still_named()) {
         errno = ESTALE;

@@ -17,9 +17,9 @@ namespace platform {
 // or cut since differs in one of these. Where a file system keeps coarse times (FAT: two
 // seconds), a change within the same tick shows only in the size.
 struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    nlink_t links = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;  // on Windows the file record's 64-bit index
+    std::uint64_t links = 0;
     std::int64_t size = 0;
     std::int64_t modified_ns = 0;
     std::int64_t changed_ns = 0;
@@ -80,7 +80,7 @@ class HeldFile {
     const std::string& set_aside_name() const { return aside_; }
     // Moves the file to the user's trash, but only while still_named(): 0, or -1 with errno set
     // (ESTALE when it is not) and the file where it was.
-    int move_to_trash() const;
+    int move_to_trash();
 
   private:
     File folder_;

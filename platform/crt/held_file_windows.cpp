@@ -193,10 +193,10 @@ int HeldFile::remove_name() {
     return 0;
 }
 
-int HeldFile::move_to_trash() const {
+int HeldFile::move_to_trash() {
     // The shell opens the file itself to move it; the held handle, which lets no one delete it,
     // is let go first. The run is over: nothing reads or writes the file after this.
-    const_cast<File&>(file_).close();
+    file_.close();
     return move_host_file_to_trash(host_path());
 }
 
