@@ -126,6 +126,7 @@ class DesktopWindow : public testing::Test {
         d.answer("Action", QMessageBox::No);
     }
 
+    FoldersOfChildren children;  // first: made before the folders below, removed after them
     TempFolder drive;
     TempFolder home;
 };

@@ -84,6 +84,7 @@ class MainDialogWidgets : public testing::Test {
         });
     }
 
+    FoldersOfChildren children;  // first: made before the folders below, removed after them
     TempFolder drive;
     TempFolder home;
 };

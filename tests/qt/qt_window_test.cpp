@@ -62,6 +62,7 @@ class QtWindow : public testing::Test {
         d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
     }
 
+    FoldersOfChildren children;  // first: made before the folders below, removed after them
     TempFolder drive;
     TempFolder home;
 };

@@ -375,7 +375,9 @@ TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
     if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
         GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
     }
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: a test started again in the child would make a drive of its own
+    // that the child, ending early, never removes.
+    GTEST_FLAG_SET(death_test_style, "fast");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);

@@ -253,7 +253,9 @@ TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
 using FormatDeathTest = Format;
 
 TEST_F(FormatDeathTest, ASignatureThatCannotBePlacedIsToldAndEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: a test started again in the child would make a drive of its own
+    // that the child, ending early, never removes.
+    GTEST_FLAG_SET(death_test_style, "fast");
     drive.write("PLAIN.DOC", "plain text");
     EXPECT_EXIT(
         {
