@@ -58,9 +58,15 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block);
     std::int64_t total = 0;
     written_crc = 0;
+    // A body of more than a block is written in writes that end on the output's block
+    // boundaries: the first one, behind a header, is that much shorter, and the rest then fill
+    // whole pages of the page cache.
+    std::size_t first =
+        block == block_size ? block - static_cast<std::size_t>(output.size()) % block : block;
     while (from + total < to) {
         const std::size_t want = static_cast<std::size_t>(
-            std::min<std::int64_t>(to - from - total, static_cast<std::int64_t>(block)));
+            std::min<std::int64_t>(to - from - total, static_cast<std::int64_t>(first)));
+        first = block;
         const std::int64_t got = input.read_at(from + total, buffer.get(), want);
         if (got < 0) {
             return -1;
