@@ -389,7 +389,6 @@ def bench_size(bench, size, rounds, peers, trace):
     if free < need:
         reason = (f"needs {need / (1 << 30):.1f} GiB free (a source, its fresh copy, the output "
                   f"and {SPARE // MIB} MiB to spare), {free / (1 << 30):.1f} GiB free")
-        print(f"{label}: skipped: {reason}", flush=True)
         return {"size": size, "skipped": reason}
     result = {"size": size, "rounds": rounds, "load_before": load_average()}
     print(f"{label}: making the dense input", flush=True)
@@ -525,12 +524,16 @@ def table(saved):
              "to_floor", GOAL_FLOOR)):
         measured = ", ".join(f"{size_name(r['size'])} {r[key][part]['median']:.2f}"
                              for r in group)
-        met = group and all(r[key][part]["median"] <= limit for r in group)
-        out.append(f"- {text}: {measured or 'not measured'}: {'met' if met else 'NOT met'}")
+        if not group:
+            out.append(f"- {text}: not measured")
+            continue
+        met = all(r[key][part]["median"] <= limit for r in group)
+        out.append(f"- {text}: {measured}: {'met' if met else 'NOT met'}")
     peak = max((max(peak_mib(r["encrypt"], "kezmor"), peak_mib(r["decrypt"], "kezmor"))
                 for r in done), default=0)
-    out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most {peak:.1f} MiB: "
-               f"{'met' if done and peak < GOAL_MEMORY_MIB else 'NOT met'}")
+    if done:
+        out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most {peak:.1f} "
+                   f"MiB: {'met' if peak < GOAL_MEMORY_MIB else 'NOT met'}")
     small = [r for r in done if r["size"] <= 16 * MIB]
     for r in small:
         d = r["decrypt"]
