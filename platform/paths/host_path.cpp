@@ -6,14 +6,6 @@
 namespace winpath {
 namespace {
 
-// Built up by appending: GCC 12 warns, wrongly, of overlapping copies in "\"" + std::string.
-std::string quoted(std::string_view name) {
-    std::string text = "\"";
-    text += name;
-    text += '"';
-    return text;
-}
-
 bool has_case_twin(const std::string& folder, std::string_view name) {
     bool twin = false;
     scan_folder(folder.empty() ? "/" : folder, [&](std::string_view candidate) {
@@ -36,6 +28,15 @@ std::string expressibility_problem(std::string_view name) {
         return "its name is reserved for a device on Windows";
     }
     return {};
+}
+
+// A name in double quotes, for messages. (Built by appending: GCC 12 at -O3 warns wrongly about
+// a literal joined in front of a temporary string.)
+std::string quoted(std::string_view name) {
+    std::string text = "\"";
+    text += name;
+    text += '"';
+    return text;
 }
 
 }  // namespace

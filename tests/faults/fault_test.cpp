@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -190,10 +189,16 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
         }
         return std::chrono::steady_clock::now() - start;
     };
-    drive.write("Docs/BIG.BIN", plain);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-        run_once(std::chrono::microseconds(-1), false));
-    ASSERT_TRUE(drive.read("Docs/BIG.BI!") == expected) << "an uninterrupted run completes";
+    // The shortest of three whole runs: on a busy machine one run can take several times as long,
+    // and moments spread over that would all fall after the run's end.
+    auto whole = std::chrono::microseconds::max();
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::remove_all(host("Docs"));
+        drive.write("Docs/BIG.BIN", plain);
+        whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    run_once(std::chrono::microseconds(-1), false)));
+        ASSERT_TRUE(drive.read("Docs/BIG.BI!") == expected) << "an uninterrupted run completes";
+    }
 
     const std::regex temporary("~kezmor-[0-9a-f]{8}\\.tmp");
     // Moments spread over the run from its start, and moments during the wipe, which follows
@@ -227,28 +232,12 @@ TEST_F(Killed, AtAnyMomentNoRunLosesBothInputAndOutput) {
     EXPECT_LT(outputs, moments.size()) << "some kills landed before the output was complete";
 }
 
-// The program of that name in one of PATH's folders; empty when there is none.
-std::string in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = folders.find(':', start);
-        end = end == std::string::npos ? folders.size() : end;
-        const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
 // The order against power loss, from the system calls themselves: the output is written, read
 // back, flushed, renamed and its folder flushed before the first write to the input.
 using Ordering = ProgramTest;
 
 TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
-    const std::string strace = in_path("strace");
+    const std::string strace = program_in_path("strace");
     if (strace.empty()) {
         GTEST_SKIP() << "strace is not installed";
     }

@@ -169,10 +169,11 @@ TEST_F(HeldFile, TheOutputTakesTheInputsGroupOwnerAndAccessEntries) {
     ASSERT_EQ(::chown(input.c_str(), 4242, 4343), 0);
     ASSERT_EQ(::chmod(input.c_str(), 0640), 0);
     // A default entry of the folder would let user 4444 read every new file in it.
-    const bool acl = std::system("command -v setfacl >/dev/null 2>&1") == 0;
+    const std::string setfacl = program_in_path("setfacl");
+    const bool acl = !setfacl.empty();
     if (acl) {
-        const std::string command = "setfacl -d -m u:4444:rw '" + host("Docs") + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        const auto set = run_program(setfacl, {"-d", "-m", "u:4444:rw", host("Docs")}, "");
+        ASSERT_EQ(set.status, 0) << set.all();
     }
     const auto run = this->run(encrypt_script("C:\\DOCS\\SHARED.TXT"));
     ASSERT_EQ(run.status, 0) << run.all();

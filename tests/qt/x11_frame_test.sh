@@ -34,11 +34,10 @@ sleep 0.5  # it manages new windows once it has taken the screen
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# Every flush to the disk waits 1.5 s: a run lasts long enough to be watched. The leak scan of a
-# sanitizer build does not work under a tracer.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+# Every flush to the disk waits 1.5 s: a run lasts long enough to be watched. (A sanitizer
+# build's leak scan cannot run under a tracer.)
 QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" HOME="$work" XDG_DATA_HOME="$work/data" \
-    strace -f -qq -o /dev/null -e trace=fsync,fdatasync -e inject=fsync,fdatasync:delay_enter=1500000 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o /dev/null -e trace=fsync,fdatasync -e inject=fsync,fdatasync:delay_enter=1500000 \
     "$program" >"$work/out.log" 2>&1 &
 pid=$!
 

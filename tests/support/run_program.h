@@ -64,5 +64,8 @@ class ProgramSession {
     std::vector<std::string> lines_;
 };
 
+// The program of that name in one of PATH's folders, to run without a shell; empty when none.
+std::string program_in_path(const std::string& name);
+
 // The build's bin folder, where the programs under test live.
 std::string bin_dir();
