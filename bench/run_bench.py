@@ -260,9 +260,11 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
     times = {member: [] for member in members}
     peaks = {member: [] for member in members}
     cpu = {member: [] for member in members}
+    ours_first = []
     names = list(members)
     for round_number in range(rounds):
         order = names if round_number % 2 == 0 else list(reversed(names))
+        ours_first.append(order.index("kezmor") < order.index(baseline))
         for member in order:
             target = bench.fresh(source, name)
             elapsed, peak = members[member](target)
@@ -275,21 +277,31 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
         ratio = times["kezmor"][-1] / times[baseline][-1]
         print(f"  {label} round {round_number + 1} ({order[0]} first): {line}; "
               f"kezmor/{baseline} {ratio:.2f}", flush=True)
-    return {"times": times, "peak_kib": peaks, "cpu": cpu}
+    return {"times": times, "peak_kib": peaks, "cpu": cpu, "ours_first": ours_first}
 
 
 def spread(values):
     return {"median": statistics.median(values), "min": min(values), "max": max(values)}
 
 
+def order_flags(result):
+    """Per round, whether Kezmor ran before the baseline; saved runs that do not say ran it
+    first in every even round."""
+    rounds = len(result["times"]["kezmor"])
+    return result.get("ours_first") or [r % 2 == 0 for r in range(rounds)]
+
+
 def ratios(result, ours, base):
-    """The spread of the round ratios, and their medians in the rounds where ours ran first
-    (even rounds) and where it ran after the baseline: what is left of an order effect."""
+    """The spread of the round ratios, and their medians in the rounds where ours ran first and
+    where it ran after the baseline: what is left of an order effect."""
     each = [a / b for a, b in zip(result["times"][ours], result["times"][base])]
     summary = spread(each)
-    summary["ours_first"] = statistics.median(each[0::2])
-    if len(each) > 1:
-        summary["ours_after"] = statistics.median(each[1::2])
+    flags = order_flags(result)
+    first = [r for r, flag in zip(each, flags) if flag]
+    after = [r for r, flag in zip(each, flags) if not flag]
+    if first and after:
+        summary["ours_first"] = statistics.median(first)
+        summary["ours_after"] = statistics.median(after)
     return summary
 
 
@@ -478,6 +490,38 @@ def range_text(values, form="{:.2f}"):
     return f"{form.format(values['median'])} ({form.format(values['min'])}–{form.format(values['max'])})"
 
 
+def summarise(result):
+    """The ratios of one size's rounds, from their times."""
+    e, d = result["encrypt"], result["decrypt"]
+    e["ratio"] = ratios(e, "kezmor", "dd+shred")
+    e["to_floor"] = ratios(e, "kezmor", "floor")
+    d["ratio"] = ratios(d, "kezmor", "dd")
+    d["overhead_ms"] = spread([(a - b) * 1000 for a, b in
+                               zip(d["times"]["kezmor"], d["times"]["dd"])])
+
+
+def pooled(earlier, later):
+    """The rounds of two runs of one size as one set: each ratio stays within its own round.
+    The later run's traces are kept."""
+    if "skipped" in later:
+        return earlier
+    if "skipped" in earlier:
+        return later
+    both = dict(later, rounds=earlier["rounds"] + later["rounds"],
+                load_before=min(earlier["load_before"], later["load_before"]),
+                load_after=max(earlier["load_after"], later["load_after"]))
+    for direction in ("encrypt", "decrypt"):
+        joined = {"ours_first": order_flags(earlier[direction]) +
+                  order_flags(later[direction])}
+        for part in ("times", "peak_kib", "cpu"):
+            members = set(earlier[direction][part]) & set(later[direction][part])
+            joined[part] = {m: earlier[direction][part][m] + later[direction][part][m]
+                            for m in members}
+        both[direction] = joined
+    summarise(both)
+    return both
+
+
 def table(saved):
     """The README's tables and the goals, from one or more saved runs."""
     results = {}
@@ -487,7 +531,8 @@ def table(saved):
             run = json.load(data)
         machines.append(run["machine"])
         for result in run["results"]:
-            results[result["size"]] = result
+            size = result["size"]
+            results[size] = pooled(results[size], result) if size in results else result
     rows = [results[size] for size in sorted(results)]
     out = []
     for info in machines:
@@ -522,8 +567,11 @@ def table(saved):
              "ratio", GOAL_ENCRYPT),
             (f"encrypt within {GOAL_FLOOR} of the disk floor, 1 GiB and up", huge, "encrypt",
              "to_floor", GOAL_FLOOR)):
-        measured = ", ".join(f"{size_name(r['size'])} {r[key][part]['median']:.2f}"
-                             for r in group)
+        measured = ", ".join(
+            f"{size_name(r['size'])} {r[key][part]['median']:.2f}"
+            + (f" (Kezmor first {r[key][part]['ours_first']:.2f}, after "
+               f"{r[key][part]['ours_after']:.2f})" if "ours_after" in r[key][part] else "")
+            for r in group)
         if not group:
             out.append(f"- {text}: not measured")
             continue
