@@ -251,7 +251,9 @@ def decrypt_members(bench, size, with_start):
                                       "status=none"]]),
     }
     if with_start:
+        # What starting any command costs here, and what starting the program costs beyond it.
         members["start+close"] = bench.kezmor_start_and_close
+        members["true"] = lambda _target: bench.timed([["true"]])
     return members
 
 
@@ -466,7 +468,7 @@ def describe(result):
                          f"{peak_mib(data, member):6.1f} MiB peak "
                          f"{statistics.median(data['cpu'][member]):6.3f} s of processor")
     lines.append("  encrypt / dd+shred: " + spread_text(e["ratio"]))
-    lines.append("  encrypt / disk floor: " + spread_text(e["to_floor"]))
+    lines.append("  encrypt / disk limit: " + spread_text(e["to_floor"]))
     for peer, ratio in e.get("peers", {}).items():
         lines.append(f"  encrypt / {peer}: " + spread_text(ratio))
     lines.append("  decrypt / dd: " + spread_text(d["ratio"]))
@@ -538,8 +540,8 @@ def table(saved):
     for info in machines:
         out.append(f"<!-- {info['date']}: {info['cpu']}, {info['cores']} cores, "
                    f"{info['memory_gib']} GiB, Linux {info['kernel']} -->")
-    out.append("| size | rounds | Kezmor encrypt | `dd` + `shred` | ratio | disk floor | "
-               "ratio to floor | Kezmor decrypt | `dd conv=fsync` | ratio | peak memory |")
+    out.append("| size | rounds | Kezmor encrypt | `dd` + `shred` | ratio | disk limit | "
+               "ratio to the limit | Kezmor decrypt | `dd conv=fsync` | ratio | peak memory |")
     out.append("|---|---|---|---|---|---|---|---|---|---|---|")
     for row in rows:
         if "skipped" in row:
@@ -565,10 +567,10 @@ def table(saved):
              "ratio", GOAL_DECRYPT),
             (f"encrypt at most {GOAL_ENCRYPT} of dd + shred, 256 MiB and up", large, "encrypt",
              "ratio", GOAL_ENCRYPT),
-            (f"encrypt within {GOAL_FLOOR} of the disk floor, 1 GiB and up", huge, "encrypt",
+            (f"encrypt within {GOAL_FLOOR} of the disk's limit, 1 GiB and up", huge, "encrypt",
              "to_floor", GOAL_FLOOR)):
         measured = ", ".join(
-            f"{size_name(r['size'])} {r[key][part]['median']:.2f}"
+            f"{size_name(r['size'])} {r[key][part]['median']:.3f}"
             + (f" (Kezmor first {r[key][part]['ours_first']:.2f}, after "
                f"{r[key][part]['ours_after']:.2f})" if "ours_after" in r[key][part] else "")
             for r in group)
@@ -585,11 +587,14 @@ def table(saved):
     small = [r for r in done if r["size"] <= 16 * MIB]
     for r in small:
         d = r["decrypt"]
-        start = median_of(d, "start+close") * 1000 if "start+close" in d["times"] else None
+        start = ""
+        if "start+close" in d["times"] and "true" in d["times"]:
+            program = median_of(d, "start+close") * 1000
+            spawn = median_of(d, "true") * 1000
+            start = (f" (a run that accepts the disclaimer and closes takes {program:.1f} ms, "
+                     f"starting /bin/true {spawn:.1f} ms)")
         out.append(f"- fixed overhead of a decryption at {size_name(r['size'])}: "
-                   f"{range_text(d['overhead_ms'], '{:.0f}')} ms more than dd"
-                   + (f" (of which {start:.0f} ms start a process, load the key file and close)"
-                      if start is not None else ""))
+                   f"{range_text(d['overhead_ms'], '{:.0f}')} ms more than dd{start}")
     for r in done:
         for direction in ("encrypt", "decrypt"):
             trace = r.get(f"trace_{direction}")
