@@ -8,9 +8,11 @@ usage: bench/run_bench.py [--sizes 16M,256M,1G,4G] [--rounds 7] [--build DIR] [-
 For every size, an encryption is timed against `dd conv=fsync` followed by `shred -n0 -z -u` (the
 copy-and-wipe it replaces) and against the disk's own limit (the same two writes with
 `oflag=direct`), and a decryption against `dd conv=fsync` alone. The members of a round run one
-after the other, in turn first and last (the order is reversed every other round), and each run
+after the other, in turn first and last (the order is reversed every other round; one untimed
+round goes first), and each run
 starts from the same state: its previous outputs and the trash removed, a fresh copy of its input
-written, everything flushed with `sync`, and the source of the copy dropped from the page cache.
+written, everything flushed with `sync`, the source of the copy dropped from the page cache, and
+the disk left with no request in flight (the discards of removed files among them).
 The input is dense (random bytes): a sparse file would read no disk. Every round's times are
 printed; the summary gives, per size, the median time of each member, the median of the round's
 ratios with their spread (min-max), and the peak resident memory.
@@ -92,6 +94,13 @@ def drop_from_cache(path):
         os.close(fd)
 
 
+def inflight_file(path):
+    """The counter of requests in flight on the disk that holds path, where the system shows it."""
+    device = os.stat(path).st_dev
+    counter = f"/sys/dev/block/{os.major(device)}:{os.minor(device)}/inflight"
+    return counter if os.path.exists(counter) else None
+
+
 def machine():
     cpu = "unknown"
     with open("/proc/cpuinfo") as info:
@@ -122,6 +131,23 @@ class Bench:
         self.env = dict(os.environ, KEZMOR_DRIVE_C=drive, HOME=self.home,
                         XDG_DATA_HOME=os.path.join(self.home, "data"))
         os.makedirs(self.sources)
+        self.inflight = inflight_file(work)
+
+    def settle(self):
+        """Flushes everything, then waits until the disk has had no request in flight for 50 ms:
+        the blocks of removed files are discarded after the flush, and a run that started while
+        they were would pay for what the run before it left. Other users of the disk may keep it
+        busy, so the wait ends after 5 s whatever happens."""
+        os.sync()
+        if not self.inflight:
+            return
+        quiet = 0
+        deadline = time.monotonic() + 5
+        while quiet < 5 and time.monotonic() < deadline:
+            with open(self.inflight) as counter:
+                busy = sum(int(n) for n in counter.read().split())
+            quiet = quiet + 1 if busy == 0 else 0
+            time.sleep(0.01)
 
     def fresh(self, source, name):
         """The state every run starts from; returns the path of the fresh copy of source."""
@@ -134,6 +160,7 @@ class Bench:
         shutil.copyfile(source, target)
         os.sync()
         drop_from_cache(source)
+        self.settle()
         return target
 
     def timed(self, commands, stdin_text=None):
@@ -264,6 +291,10 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
     cpu = {member: [] for member in members}
     ours_first = []
     names = list(members)
+    # One untimed run of each first: every timed run then follows runs of the same kinds, and
+    # none pays for the making of the sources.
+    for member in names:
+        members[member](bench.fresh(source, name))
     for round_number in range(rounds):
         order = names if round_number % 2 == 0 else list(reversed(names))
         ours_first.append(order.index("kezmor") < order.index(baseline))
