@@ -2,20 +2,19 @@
 """Whole runs of Kezmor against the plain tools that do the same work, and how the cost grows.
 
 usage: bench/run_bench.py [--sizes 16M,256M,1G,4G] [--rounds 7] [--build DIR] [--work DIR]
-                          [--trace-sizes 16M,256M] [--peers] [--save FILE]
+                          [--trace-sizes 16M,256M] [--keep-traces DIR] [--peers] [--save FILE]
        bench/run_bench.py --table FILE [FILE ...]
 
 For every size, an encryption is timed against `dd conv=fsync` followed by `shred -n0 -z -u` (the
 copy-and-wipe it replaces) and against the disk's own limit (the same two writes with
 `oflag=direct`), and a decryption against `dd conv=fsync` alone. The members of a round run one
 after the other, in turn first and last (the order is reversed every other round; one untimed
-round goes first), and each run
-starts from the same state: its previous outputs and the trash removed, a fresh copy of its input
-written, everything flushed with `sync`, the source of the copy dropped from the page cache, and
-the disk left with no request in flight (the discards of removed files among them).
-The input is dense (random bytes): a sparse file would read no disk. Every round's times are
-printed; the summary gives, per size, the median time of each member, the median of the round's
-ratios with their spread (min-max), and the peak resident memory.
+round goes first), and each run starts from the same state: its previous outputs and the trash
+removed, a fresh copy of its input written, everything flushed with `sync`, the source of the copy
+dropped from the page cache, and the disk left with no request in flight (the discards of removed
+files among them). The input is dense (random bytes): a sparse file would read no disk. Every
+round's times are printed; the summary gives, per size, the median time of each member, the median
+of the round ratios with their spread (min-max), and the peak resident memory.
 
 A size whose files do not fit in the free space is skipped, with the reason. With strace, one run
 of each direction is traced at the trace sizes: the bytes read from and written to the input and
