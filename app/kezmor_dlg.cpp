@@ -129,10 +129,11 @@ void CKezmorDlg::OnExit() {
 
 void CKezmorDlg::OnSelectFile() {
     set_magic();
-    if (!validate_passwords(*this, m_password, m_passwordAgain)) {
+    std::string password;
+    if (!validate_passwords(*this, m_password, m_passwordAgain, password)) {
         return;
     }
-    select_file(*this, m_password.str(), [this] { OnOK(); });
+    select_file(*this, password, [this] { OnOK(); });
 }
 
 void CKezmorDlg::OnChangePassword() {

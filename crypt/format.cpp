@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -47,18 +49,21 @@ int compute_signature(const platform::HeldFile& file, const char* password, char
 }
 
 void place_signature(platform::NewFile& output, const char* signature) {
-    if (output.file().write_at(signature_offset, signature, 4) != 0) {
+    // A new open: some drivers lose an overwrite through the open that wrote the body.
+    const bool opened = output.reopen(O_RDWR) == 0;
+    if (!opened || output.file().write_at(signature_offset, signature, 4) != 0) {
         // An output without its signature could never be decrypted: it does not stay, and the
         // chosen file has not been touched. The user sees the words before the window goes.
-        const std::string text = std::string(
-                                     "Unrecoverable error: the signature could not be "
-                                     "written into the output (") +
-                                 std::strerror(errno) +
-                                 ").\n\nNothing was kept of the output, and the chosen file has "
-                                 "not been touched.";
+        const std::string why = std::strerror(errno);
+        const std::string line =
+            opened ? "Unrecoverable error " : "\nFile could not be opened for signature placement.";
+        const std::string text =
+            (opened ? "Unrecoverable error: the signature could not be written into the output ("
+                    : "File could not be opened for signature placement (") +
+            why + ").\n\nNothing was kept of the output, and the chosen file has not been touched.";
         output.discard();
         MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
-        crt::fprintf(stderr, "Unrecoverable error ");
+        crt::fprintf(stderr, "%s", line.c_str());
         crt::exit(1);
     }
 }

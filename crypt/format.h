@@ -34,8 +34,9 @@ void signature_text(std::uint16_t body_crc, const char* password, char* signatur
 // untouched, errno set) when the body cannot be read.
 int compute_signature(const platform::HeldFile& file, const char* password, char* signature);
 
-// Writes the four digits at offset 10 of the output. When it cannot, the output is removed, the
-// user is told in a box and on the standard error stream, and the process ends with exit status 1.
+// Writes the four digits at offset 10 of the output, through an open of its own. When it cannot,
+// the output is removed, the user is told in a box and on the standard error stream, and the
+// process ends with exit status 1.
 void place_signature(platform::NewFile& output, const char* signature);
 
 // Reads the stored signature; a byte past the end of the file reads as 0xFF. 0, or -1 (errno set)

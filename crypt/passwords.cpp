@@ -5,18 +5,35 @@
 
 #include "passwords.h"
 
+#include "win32/code_page.h"
+
 namespace {
 constexpr int max_password = 40;
 constexpr int min_password = 6;
 }  // namespace
 
-bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAgain) {
+bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAgain,
+                        std::string& password) {
     const auto clear_entries = [&] {
         m_password = "";
         m_passwordAgain = "";
         dialog.UpdateData(FALSE);
     };
-    const int length = m_password.GetLength();
+    // The rules count the characters as the Windows program sees them.
+    std::string refused;
+    const auto typed = platform::ansi_text(m_password.str(), &refused);
+    const auto again = typed ? platform::ansi_text(m_passwordAgain.str(), &refused) : std::nullopt;
+    if (!typed || !again) {
+        const std::string text =
+            "Your password holds the character \"" + refused +
+            "\", which Kezmor cannot use.\n\nPasswords are made of the characters of the Windows "
+            "Western European code page (Windows-1252), so that a file encrypted here decrypts "
+            "with the same password on Windows.\n";
+        dialog.MessageBox(text.c_str(), "Warning", MB_ICONWARNING);
+        clear_entries();
+        return false;
+    }
+    const int length = static_cast<int>(typed->size());
     if (length > max_password) {
         char text[200];
         const int used = std::snprintf(
@@ -38,11 +55,12 @@ bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAg
         clear_entries();
         return false;
     }
-    if (m_password == m_passwordAgain) {
+    if (*typed == *again) {
+        password = *typed;
         return true;
     }
     std::string text =
-        m_passwordAgain.IsEmpty()
+        again->empty()
             ? "You must enter your password, and then re-enter your password for confirmation.\n\n"
             : "You entered two different passwords!\n\n";
     text += "\nNote: passwords for Kezmor are case sensitive.\n\n";

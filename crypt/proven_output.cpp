@@ -24,11 +24,6 @@ bool ProvenOutput::create(const platform::HeldFile& input) {
     return file_.create_beside(input) == 0 || fail("the file could not be created");
 }
 
-bool ProvenOutput::end_body(bool signature_follows) {
-    return file_.reopen(signature_follows ? O_RDWR : O_RDONLY) == 0 ||
-           fail("the last bytes could not be written");
-}
-
 bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char* old_ext,
                                     const char* password) {
     if (file_.reopen(O_RDONLY) != 0) {
@@ -55,9 +50,13 @@ bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char*
     key_index = 0;
     for (std::int64_t at = 0;; at += static_cast<std::int64_t>(block_size)) {
         const std::int64_t got = output.read_at(header_size + at, body_block.get(), block_size);
-        const std::int64_t expect = input.file().read_at(at, plain_block.get(), block_size);
-        if (got < 0 || expect < 0) {
+        if (got < 0) {
             return fail("it could not be read back");
+        }
+        const std::int64_t expect = input.file().read_at(at, plain_block.get(), block_size);
+        if (expect < 0) {
+            input_unreadable_ = true;
+            return fail("the chosen file could not be read again");
         }
         const auto n = static_cast<std::size_t>(got);
         crc = keys::crc16_update(crc, body_block.get(), n);
@@ -80,7 +79,9 @@ bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char*
 }
 
 bool ProvenOutput::prove_decryption(std::int64_t size, std::uint16_t written_crc) {
-    // end_body has left it open for reading alone.
+    if (file_.reopen(O_RDONLY) != 0) {
+        return fail("it could not be read back");
+    }
     std::uint16_t crc = 0;
     std::int64_t count = 0;
     if (!crt::read_blocks(file_.file(), 0, size + 1, [&](const std::uint8_t* data, std::size_t n) {

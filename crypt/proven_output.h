@@ -20,9 +20,6 @@ class ProvenOutput {
     bool create(const platform::HeldFile& input);
     platform::NewFile& file() { return file_; }
 
-    // Ends the writing of the body; the signature's four digits may still follow.
-    bool end_body(bool signature_follows);
-
     // Reads the finished encryption back: true when its header is the one written, its signature
     // the one its body gives with the password, and its body gives back the input's bytes.
     bool prove_encryption(const platform::HeldFile& input, const char* old_ext,
@@ -36,15 +33,23 @@ class ProvenOutput {
     // replacing a file) and flushes its folder.
     Commit commit(const platform::HeldFile& input, const std::string& name);
 
-    // Removes the output, unless it has its name.
-    void discard() { file_.discard(); }
+    // True when the named output is still what was written, under its name.
+    bool still_named() const { return file_.still_named(); }
 
-    // Why the last step failed, in plain words.
+    // Removes the output, unless it has its name: false when a temporary file stays behind
+    // (leftover() names it).
+    bool discard() { return file_.discard(); }
+    const std::string& leftover() const { return file_.temporary_name(); }
+
+    // Why the last step failed, in plain words; input_unreadable() when it was the input that
+    // could not be read again.
     const std::string& error() const { return error_; }
+    bool input_unreadable() const { return input_unreadable_; }
 
   private:
     bool fail(const std::string& what);
 
     platform::NewFile file_;
     std::string error_;
+    bool input_unreadable_ = false;
 };

@@ -55,6 +55,33 @@ std::string not_kept_text(const std::string& output, const std::string& why) {
            ".\n\nNothing was kept of it, and the chosen file has not been touched.";
 }
 
+std::string partly_kept_text(const std::string& output, const std::string& why,
+                             const std::string& leftover) {
+    return format_text("The output file %s could not be written:\n", output) + why +
+           ".\n\nWhat was written of it could not be removed either: it stays beside the chosen "
+           "file as " +
+           leftover + ", which can be deleted. The chosen file has not been touched.";
+}
+
+std::string copy_changed_text(const std::string& path, const std::string& output) {
+    return format_text("The copy %s changed or was removed after Kezmor had written it, ", output) +
+           format_text("so %s has been kept as it is.", path);
+}
+
+std::string grew_while_wiped_text(const std::string& path, std::int64_t wiped,
+                                  const std::string& output) {
+    return format_text("%s grew while Kezmor was overwriting it, so it has been kept: ", path) +
+           "its first " + std::to_string(wiped) +
+           " bytes are zeros, and what was added after them is as it was written.\n\n" +
+           format_text("The encrypted copy %s holds what the file held before.", output);
+}
+
+std::string set_aside_text(const std::string& path, const std::string& aside) {
+    return format_text("Input file could not be deleted, and what was under its name %s could not ",
+                       path) +
+           "be given that name back: it is now named " + aside + " in the same folder.";
+}
+
 std::string not_durable_text(const std::string& output, const std::string& why) {
     return format_text("The output file %s has been written and has its name, but ", output) + why +
            ".\n\nIt may not survive a power loss. The chosen file has not been touched.";

@@ -16,6 +16,12 @@ std::string hard_links_text(const std::string& path, std::uint64_t links);
 // For check_output_name's refusals (-1 to -4).
 std::string output_name_text(int name_state, const std::string& output);
 std::string not_kept_text(const std::string& output, const std::string& why);
+std::string partly_kept_text(const std::string& output, const std::string& why,
+                             const std::string& leftover);
+std::string copy_changed_text(const std::string& path, const std::string& output);
+std::string grew_while_wiped_text(const std::string& path, std::int64_t wiped,
+                                  const std::string& output);
+std::string set_aside_text(const std::string& path, const std::string& aside);
 std::string not_durable_text(const std::string& output, const std::string& why);
 std::string changed_during_run_text(const std::string& path);
 std::string changed_after_run_text(const std::string& path, const std::string& output,

@@ -58,10 +58,15 @@ class Run {
         crt::exit(1);
     }
     bool output_failed(const std::string& why) {
-        output_.discard();
+        const bool removed = output_.discard();
         // A file that changed under the run is the reason for whatever went wrong with it.
-        warn(input_.unchanged() ? not_kept_text(output_file, why)
-                                : changed_during_run_text(input_file));
+        if (!input_.unchanged()) {
+            warn(changed_during_run_text(input_file));
+        } else if (!removed) {
+            warn(partly_kept_text(output_file, why, output_.leftover()));
+        } else {
+            warn(not_kept_text(output_file, why));
+        }
         return false;
     }
 
@@ -91,7 +96,8 @@ bool Run::choose_file() {
     char file[max_file] = {};
     char file_title[99] = {};
     OPENFILENAMEA request{};
-    request.lStructSize = 76;
+    // The structure's own size: 76 bytes on 32-bit Windows, and what 64-bit Windows checks for.
+    request.lStructSize = sizeof request;
     request.hwndOwner = dialog_.m_hWnd;  // owned, so that no second run can start inside this one
     request.lpstrFilter = "All_Files *.*\0";
     request.nFilterIndex = 1;
@@ -134,10 +140,11 @@ bool Run::analyse() {
     }
 
     const std::int64_t analysed = analyse_input(input_);
+    if (analysed < 0 && end_run) {
+        return false;  // the reserved name's box has told why
+    }
     if (analysed < 0) {
-        // Told only when the reserved name has not already ended the run.
-        if (end_run) {
-        } else if (analysed == not_a_file) {
+        if (analysed == not_a_file) {
             warn(not_a_file_text(input_file, input_.kind()));
         } else if (analysed == unreadable) {
             warn(unreadable_text(input_file, errno));
@@ -150,7 +157,7 @@ bool Run::analyse() {
     // The key file under another name (a link, another mount) is still the key file.
     if (!end_run && is_key_file(input_)) {
         std::string text;
-        reserved_message(12, text);
+        reserved_message(reserved_number("KEZMOR.DTA"), text);
         warn(text, "Not Allowed");
         end_run = true;
     }
@@ -224,6 +231,10 @@ bool Run::write_output() {
                              std::strerror(errno) + ")");
     }
 
+    if (eflag == 1 && input_.size() < header_size) {
+        return output_failed("the encrypted file ends inside its header");
+    }
+
     const platform::File reading = input_.reopen(false);
     if (!reading) {
         output_.discard();
@@ -240,10 +251,6 @@ bool Run::write_output() {
                                         : std::string("not every byte could be copied (") +
                                               std::strerror(errno) + ")");
     }
-    if (!output_.end_body(eflag == 0)) {
-        return output_failed(output_.error());
-    }
-
     if (eflag == 0) {
         char signature[5];
         signature_text(written_crc_, password_.c_str(), signature);
@@ -256,6 +263,11 @@ bool Run::prove_output() {
     const bool proven = eflag == 0
                             ? output_.prove_encryption(input_, old_ext, password_.c_str())
                             : output_.prove_decryption(input_.size() - header_size, written_crc_);
+    if (!proven && output_.input_unreadable()) {
+        output_.discard();
+        warn(unreadable_text(input_file, errno));
+        return false;
+    }
     if (!proven) {
         return output_failed(output_.error());
     }
@@ -281,9 +293,14 @@ bool Run::commit_output() {
 }
 
 void Run::finish_input() {
-    // However long "Done." waited, only the file that was read is wiped or moved.
+    // However long "Done." waited, only the file that was read is wiped or moved, and only while
+    // its copy is there as it was written.
     if (!input_.still_named()) {
         warn(changed_after_run_text(input_file, output_file, eflag == 0));
+        return;
+    }
+    if (!output_.still_named()) {
+        warn(copy_changed_text(input_file, output_file));
         return;
     }
     if (eflag == 0) {
@@ -305,11 +322,20 @@ void Run::shred_input() {
         tell(wipe_broken_text(output_file, errno, shredded == -2));
         end_process();
     }
-    const int removed = input_.remove_name();
-    if (removed == -2) {
-        tell(name_moved_text(input_file));
-    } else if (removed != 0) {
-        tell("Input file could not be deleted.");
+    switch (input_.remove_name()) {
+        case 0:
+            break;
+        case -2:
+            tell(name_moved_text(input_file));
+            break;
+        case -3:
+            tell(grew_while_wiped_text(input_file, input_.size(), output_file));
+            break;
+        case -4:
+            tell(set_aside_text(input_file, input_.set_aside_name()));
+            break;
+        default:
+            tell("Input file could not be deleted.");
     }
 }
 

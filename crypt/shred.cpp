@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "crt/file_calls.h"
 #include "crt/read_blocks.h"
 
 namespace {
 constexpr std::size_t block_size = crt::stream_block_size;
-constexpr std::int64_t writeback_every = 8 << 20;
 }  // namespace
 
 int shred_file(const platform::HeldFile& input) {
@@ -22,13 +20,12 @@ int shred_file(const platform::HeldFile& input) {
     for (std::int64_t at = 0; at < count;) {
         const std::size_t run = static_cast<std::size_t>(
             std::min<std::int64_t>(count - at, static_cast<std::int64_t>(block_size)));
-        if (file.write_at(at, zeros.get(), run) != 0) {
-            return at == 0 ? -3 : -2;
+        std::size_t written = 0;
+        if (file.write_at(at, zeros.get(), run, &written) != 0) {
+            return at == 0 && written == 0 ? -3 : -2;
         }
+        file.pace_writeback(at, at + static_cast<std::int64_t>(run));
         at += static_cast<std::int64_t>(run);
-        if (at % writeback_every == 0) {
-            platform::file_calls().start_writeback(file.fd());
-        }
     }
     return file.sync() == 0 && file.close() == 0 ? 1 : -2;
 }

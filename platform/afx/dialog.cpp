@@ -3,6 +3,15 @@
 #include "afx/winapp.h"
 #include "backend/backend.h"
 
+namespace {
+
+// The class procedure of the framework's windows: the message goes to the window's message map.
+LRESULT framework_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return window->wnd ? window->wnd->WindowProc(message, wparam, lparam) : 0;
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
@@ -21,6 +30,7 @@ INT_PTR CDialog::DoModal() {
         owner = app && app->m_pMainWnd != this ? app->m_pMainWnd : nullptr;
     }
     HWND__ window;
+    window.procedure = &framework_window_procedure;
     window.wnd = this;
     window.dialog = dialog;
     window.owner = owner ? owner->GetSafeHwnd() : nullptr;

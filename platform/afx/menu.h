@@ -8,6 +8,6 @@ class CMenu {
     HMENU m_hMenu = nullptr;
 
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr) {
-        return AppendMenuA(m_hMenu, flags, id, text);
+        return ::AppendMenuA(m_hMenu, flags, id, text);
     }
 };

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "afx/wnd.h"
-
 namespace platform {
 namespace {
 
@@ -30,10 +28,10 @@ Backend& backend() {
 }
 
 LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (!window || !window->wnd) {
+    if (!window || !window->procedure) {
         return 0;
     }
-    return window->wnd->WindowProc(message, wparam, lparam);
+    return window->procedure(window, message, wparam, lparam);
 }
 
 void set_module_path(const std::string& path) {

@@ -32,8 +32,13 @@ struct HBITMAP__ {
     std::vector<std::uint32_t> pixels;
 };
 
+// The window's procedure, as its class gives it on Windows: every message reaches the window
+// through it.
+using WindowProcedure = LRESULT (*)(HWND__* window, UINT message, WPARAM wparam, LPARAM lparam);
+
 struct HWND__ {
-    CWnd* wnd = nullptr;
+    WindowProcedure procedure = nullptr;
+    CWnd* wnd = nullptr;  // the framework's window, for its procedure
     const platform::DialogTemplate* dialog = nullptr;
     HWND owner = nullptr;
     bool ended = false;

@@ -1,10 +1,23 @@
 #include "file.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 #include "file_calls.h"
 
 namespace platform {
+
+std::string fd_path(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::string private_name(const char* suffix) {
+    static std::random_device entropy;
+    char name[32];
+    std::snprintf(name, sizeof name, "~kezmor-%08x%s", static_cast<unsigned>(entropy()), suffix);
+    return name;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -41,9 +54,19 @@ std::int64_t File::read_at(std::int64_t offset, void* data, std::size_t length) 
     return static_cast<std::int64_t>(done);
 }
 
-int File::write_at(std::int64_t offset, const void* data, std::size_t length) const {
+int File::write_at(std::int64_t offset, const void* data, std::size_t length,
+                   std::size_t* written) const {
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t done = 0;
+    struct Count {
+        std::size_t* to;
+        const std::size_t& done;
+        ~Count() {
+            if (to) {
+                *to = done;
+            }
+        }
+    } count{written, done};
     while (done < length) {
         const ssize_t put =
             file_calls().pwrite(fd_, bytes + done, length - done,
@@ -61,6 +84,13 @@ int File::write_at(std::int64_t offset, const void* data, std::size_t length) co
         done += static_cast<std::size_t>(put);
     }
     return 0;
+}
+
+void File::pace_writeback(std::int64_t before, std::int64_t after) const {
+    constexpr std::int64_t every = 8 << 20;
+    if (after / every != before / every) {
+        file_calls().start_writeback(fd_);
+    }
 }
 
 int File::sync() const {

@@ -4,8 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
+
+// The path through which an open file can be opened again, or named, whatever its name is now.
+std::string fd_path(int fd);
+
+// "~kezmor-XXXXXXXX" and the suffix, XXXXXXXX random: a name of the program's own in a folder,
+// easy to recognise as a leftover.
+std::string private_name(const char* suffix);
 
 class File {
   public:
@@ -24,8 +32,13 @@ class File {
     // Reads up to length bytes at offset, fewer only at the end of the file: the count, or -1
     // with errno set.
     std::int64_t read_at(std::int64_t offset, void* data, std::size_t length) const;
-    // Writes all length bytes at offset: 0, or -1 with errno set.
-    int write_at(std::int64_t offset, const void* data, std::size_t length) const;
+    // Writes all length bytes at offset: 0, or -1 with errno set; `written` (where given) gets
+    // how many bytes did reach the file.
+    int write_at(std::int64_t offset, const void* data, std::size_t length,
+                 std::size_t* written = nullptr) const;
+    // Starts the disk on what was written now and then (every 8 MiB from `before` to `after`), so
+    // that the final flush has less left to wait for.
+    void pace_writeback(std::int64_t before, std::int64_t after) const;
     // Flushes the file's data to the disk: 0, or -1 with errno set.
     int sync() const;
     // Closes now: 0, or -1 with errno set.

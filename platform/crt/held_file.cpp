@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "file_calls.h"
 #include "paths/folder_scan.h"
@@ -58,10 +57,6 @@ bool same_inode(const struct stat& info, const FileIdentity& identity) {
     return info.st_dev == identity.device && info.st_ino == identity.inode;
 }
 
-std::string fd_path(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 // UTF-16 code units of a UTF-8 name: what FAT, exFAT and NTFS count.
 std::size_t utf16_units(const std::string& name) {
     std::size_t units = 0;
@@ -75,28 +70,6 @@ std::size_t utf16_units(const std::string& name) {
 }
 
 }  // namespace
-
-const char* describe(FileKind kind) {
-    switch (kind) {
-        case FileKind::regular:
-            return "a file";
-        case FileKind::folder:
-            return "a folder";
-        case FileKind::fifo:
-            return "a named pipe";
-        case FileKind::character_device:
-            return "a character device";
-        case FileKind::block_device:
-            return "a block device";
-        case FileKind::socket:
-            return "a socket";
-        case FileKind::link:
-            return "a symbolic link";
-        case FileKind::other:
-            break;
-    }
-    return "no ordinary file";
-}
 
 HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
     const winpath::Resolution found = winpath::resolve(windows_path);
@@ -155,10 +128,18 @@ bool HeldFile::unchanged() const {
 }
 
 bool HeldFile::still_named() const {
+    FileCalls& calls = file_calls();
     struct stat named {};
+    struct stat path_folder {};
+    struct stat held_folder {};
+    // The name in the held folder, and the folder's path to that folder: the path is what a
+    // user (and the trash) goes by.
     return unchanged() &&
-           file_calls().fstatat(folder(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           same_inode(named, identity_);
+           calls.fstatat(folder(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_inode(named, identity_) &&
+           calls.fstatat(AT_FDCWD, folder_host_.c_str(), &path_folder, 0) == 0 &&
+           calls.fstat(folder(), &held_folder) == 0 && path_folder.st_dev == held_folder.st_dev &&
+           path_folder.st_ino == held_folder.st_ino;
 }
 
 bool HeldFile::is(const std::string& windows_path) const {
@@ -189,7 +170,8 @@ File HeldFile::reopen(bool for_writing) const {
 NameState HeldFile::name_in_folder(const std::string& name) const {
     int matches = 0;
     std::string entry;
-    const bool readable = winpath::scan_folder(folder_host_, [&](std::string_view candidate) {
+    // The held folder itself, whatever its path leads to now.
+    const bool readable = winpath::scan_folder(fd_path(folder()), [&](std::string_view candidate) {
         if (winpath::equal_fold(candidate, name)) {
             entry = candidate;
             ++matches;
@@ -217,31 +199,36 @@ bool HeldFile::name_fits(const std::string& name) const {
 
 int HeldFile::remove_name() {
     FileCalls& calls = file_calls();
-    static std::random_device entropy;
-    char aside[32];
-    std::snprintf(aside, sizeof aside, "~kezmor-%08x.del", static_cast<unsigned>(entropy()));
-    // Set aside under a private name first: what is then unlinked is certainly this file.
+    aside_ = private_name(".del");
+    const char* aside = aside_.c_str();
+    // Set aside under a private name first: what is then unlinked is certainly this file, and it
+    // is still the size that was wiped (a program that wrote to it meanwhile made it longer).
     if (rename_no_replace(folder(), name_.c_str(), folder(), aside) != 0) {
         return -1;
     }
     struct stat info {};
     const bool looked = calls.fstatat(folder(), aside, &info, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!looked || !same_inode(info, identity_)) {
-        const int error = errno;
-        rename_no_replace(folder(), aside, folder(), name_.c_str());
-        errno = error;
-        return looked ? -2 : -1;
+    const int verdict = !looked                                             ? -1
+                        : !same_inode(info, identity_)                      ? -2
+                        : static_cast<std::int64_t>(info.st_size) != size() ? -3
+                                                                            : 0;
+    if (verdict == 0 && calls.unlinkat(folder(), aside, 0) == 0) {
+        return 0;
     }
-    if (calls.unlinkat(folder(), aside, 0) != 0) {
-        const int error = errno;
-        rename_no_replace(folder(), aside, folder(), name_.c_str());
-        errno = error;
-        return -1;
+    const int error = errno;
+    if (rename_no_replace(folder(), aside, folder(), name_.c_str()) != 0) {
+        return -4;
     }
-    return 0;
+    errno = error;
+    return verdict == 0 ? -1 : verdict;
 }
 
-int HeldFile::move_to_trash() const {
+int HeldFile::move_to_trash() {
+    // The trash takes a path: it must still lead to the held file.
+    if (!still_named()) {
+        errno = ESTALE;
+        return -1;
+    }
     return file_calls().trash(host_path());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The file that a run works on, held from the moment it is chosen to its wipe. Its name is looked
-// up once; every later step works on the open file and its folder, and asks whether the file is
-// still the one that was read, so that nothing but the bytes that were encrypted is ever wiped.
+// The file that a run works on, held from the moment it is chosen to its wipe. Its Windows path is
+// resolved once; every later step works on the open file and its open folder, and asks whether
+// the file is still the one that was read, so that nothing but the bytes that were encrypted is
+// ever wiped.
 
 #include <sys/stat.h>
 
@@ -16,9 +17,9 @@ namespace platform {
 // or cut since differs in one of these. Where a file system keeps coarse times (FAT: two
 // seconds), a change within the same tick shows only in the size.
 struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    nlink_t links = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;  // on Windows the file record's 64-bit index
+    std::uint64_t links = 0;
     std::int64_t size = 0;
     std::int64_t modified_ns = 0;
     std::int64_t changed_ns = 0;
@@ -53,10 +54,13 @@ class HeldFile {
 
     // True when the open file is still what was read: same identity.
     bool unchanged() const;
-    // True when, moreover, the name still leads to it.
+    // True when, moreover, its name and its folder's path still lead to it.
     bool still_named() const;
     // True when the Windows path names this very file (device and inode).
     bool is(const std::string& windows_path) const;
+
+    // The file's entry name in its folder.
+    const std::string& name() const { return name_; }
 
     // A second open of this very file, for reading or for writing: refused as an open by name
     // would be (a read-only file cannot be opened for writing).
@@ -68,17 +72,22 @@ class HeldFile {
     // True when the folder's file system can hold a name of that length.
     bool name_fits(const std::string& name) const;
 
-    // Removes the file's name, but only while it leads to this file: 0; -1 with errno set; -2
-    // when the name led to another file, which keeps it.
+    // Removes the file's name, but only while it leads to this file, still of the size it had:
+    // 0; -1 with errno set; -2 when the name led to another file and -3 when the file had grown,
+    // which then keeps the name; -4 when what was set aside could not be given its name back, and
+    // stays under set_aside_name().
     int remove_name();
-    // Moves the file to the user's trash: 0, or -1 with errno set and the file where it was.
-    int move_to_trash() const;
+    const std::string& set_aside_name() const { return aside_; }
+    // Moves the file to the user's trash, but only while still_named(): 0, or -1 with errno set
+    // (ESTALE when it is not) and the file where it was.
+    int move_to_trash();
 
   private:
     File folder_;
     File file_;
     std::string folder_host_;
     std::string name_;
+    std::string aside_;
     FileIdentity identity_;
     FileKind kind_ = FileKind::other;
 };

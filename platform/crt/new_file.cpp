@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -15,15 +14,7 @@
 namespace platform {
 namespace {
 
-constexpr std::int64_t writeback_every = 8 << 20;
 constexpr const char* access_acl = "system.posix_acl_access";
-
-std::string temporary_name() {
-    static std::random_device entropy;
-    char name[32];
-    std::snprintf(name, sizeof name, "~kezmor-%08x.tmp", static_cast<unsigned>(entropy()));
-    return name;
-}
 
 // The file's access-control list becomes the model's, or none when the model has none: a
 // folder's default entries must not widen what the output allows.
@@ -63,12 +54,11 @@ int NewFile::create_beside(const HeldFile& input) {
         return -1;
     }
     struct stat through_proc {};
-    if (file_ && calls.fstatat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
-                               &through_proc, 0) != 0) {
+    if (file_ && calls.fstatat(AT_FDCWD, fd_path(file_.fd()).c_str(), &through_proc, 0) != 0) {
         file_.close();  // it could not be given a name later
     }
     for (int attempt = 0; !file_ && attempt < 16; ++attempt) {
-        temporary_ = temporary_name();
+        temporary_ = private_name(".tmp");
         file_ = File(calls.openat(folder_, temporary_.c_str(),
                                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
         if (!file_) {
@@ -89,17 +79,13 @@ int NewFile::append(const void* data, std::size_t length) {
     }
     const std::int64_t before = size_;
     size_ += static_cast<std::int64_t>(length);
-    // The disk starts on the output while the rest is written: the final flush waits less.
-    if (size_ / writeback_every != before / writeback_every) {
-        file_calls().start_writeback(file_.fd());
-    }
+    file_.pace_writeback(before, size_);
     return 0;
 }
 
 int NewFile::reopen(int access) {
     FileCalls& calls = file_calls();
-    File again(
-        calls.openat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(), access, 0));
+    File again(calls.openat(AT_FDCWD, fd_path(file_.fd()).c_str(), access, 0));
     if (!again && !temporary_.empty()) {
         again = File(calls.openat(folder_, temporary_.c_str(), access | O_NOFOLLOW, 0));
     }
@@ -130,10 +116,15 @@ int NewFile::take_access_of(const HeldFile& model) {
     // A file system without owners (FAT through FUSE) refuses both calls: its files all have
     // the mount's owner and bits, which is as much as the input has.
     const uid_t owner = ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
-    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0 && errno != EPERM && !no_owners(errno)) {
-        return -1;
+    mode_t mode = info.st_mode & 0666;
+    if (calls.fchown(file_.fd(), owner, info.st_gid) != 0) {
+        if (errno != EPERM && !no_owners(errno)) {
+            return -1;
+        }
+        // The file keeps the user's own group, which must not get what the input's group had.
+        mode &= ~static_cast<mode_t>(0060);
     }
-    if (calls.fchmod(file_.fd(), info.st_mode & 0666) == 0) {
+    if (calls.fchmod(file_.fd(), mode) == 0) {
         return 0;
     }
     struct stat now {};
@@ -156,8 +147,8 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
     int result = 0;
     if (temporary_.empty()) {
         // A link never replaces an existing name.
-        result = calls.linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file_.fd())).c_str(),
-                              folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+        result = calls.linkat(AT_FDCWD, fd_path(file_.fd()).c_str(), folder_, name.c_str(),
+                              AT_SYMLINK_FOLLOW);
     } else {
         result = rename_no_replace(folder_, temporary_.c_str(), folder_, name.c_str());
         if (result == 0) {
@@ -168,19 +159,47 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
         return -1;
     }
     named_ = true;
+    name_ = name;
+    struct stat info {};
+    if (calls.fstat(file_.fd(), &info) == 0) {
+        named_identity_ = {info.st_dev,
+                           info.st_ino,
+                           info.st_nlink,
+                           static_cast<std::int64_t>(info.st_size),
+                           info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                           0};
+    }
     return 0;
+}
+
+bool NewFile::still_named() const {
+    struct stat now {};
+    struct stat named {};
+    FileCalls& calls = file_calls();
+    return named_ && calls.fstat(file_.fd(), &now) == 0 &&
+           static_cast<std::int64_t>(now.st_size) == size_ && now.st_ino == named_identity_.inode &&
+           now.st_dev == named_identity_.device &&
+           now.st_mtim.tv_sec * 1'000'000'000LL + now.st_mtim.tv_nsec ==
+               named_identity_.modified_ns &&
+           calls.fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == now.st_dev && named.st_ino == now.st_ino;
 }
 
 int NewFile::sync_folder() const {
     return file_calls().fsync(folder_) == 0 ? 0 : -1;
 }
 
-void NewFile::discard() {
+bool NewFile::discard() {
     file_.close();
-    if (!named_ && !temporary_.empty()) {
-        file_calls().unlinkat(folder_, temporary_.c_str(), 0);
+    if (named_ || temporary_.empty() || left_behind_) {
+        return !left_behind_;
+    }
+    if (file_calls().unlinkat(folder_, temporary_.c_str(), 0) != 0) {
+        left_behind_ = true;  // it stays, as the caller tells the user: not tried again
+        return false;
     }
     temporary_.clear();
+    return true;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 // name ("~kezmor-XXXXXXXX.tmp", easy to recognise as a leftover). It is open to its owner alone
 // until it takes the input's access, and it never replaces a file.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -41,9 +43,13 @@ class NewFile {
     int give_name(const HeldFile& beside, const std::string& name);
     // Flushes the folder, so that the new name survives a power loss.
     int sync_folder() const;
+    // True when the named file is still what was written and its name still leads to it.
+    bool still_named() const;
 
-    // Closes the file and removes it, unless it has its name.
-    void discard();
+    // Closes the file and removes it, unless it has its name: false when a temporary name could
+    // not be removed and stays (temporary_name() says which).
+    bool discard();
+    const std::string& temporary_name() const { return temporary_; }
 
   private:
     File file_;
@@ -51,6 +57,9 @@ class NewFile {
     std::string temporary_;  // the temporary name, where the file has one
     std::int64_t size_ = 0;
     bool named_ = false;
+    bool left_behind_ = false;
+    std::string name_;             // the name it was given (the whole path, on Windows)
+    FileIdentity named_identity_;  // the file as it was when it was given its name
 };
 
 }  // namespace platform

@@ -4,17 +4,6 @@
 
 namespace crt {
 
-void read_blocks(std::FILE* stream, const Consume& consume) {
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(stream_block_size);
-    std::size_t got = 0;
-    do {
-        got = std::fread(buffer.get(), 1, stream_block_size, stream);
-        if (got > 0) {
-            consume(buffer.get(), got);
-        }
-    } while (got == stream_block_size);
-}
-
 bool read_blocks(const platform::File& file, std::int64_t from, std::int64_t to,
                  const Consume& consume) {
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(stream_block_size);
@@ -35,13 +24,6 @@ bool read_blocks(const platform::File& file, std::int64_t from, std::int64_t to,
         from += got;
     }
     return true;
-}
-
-std::int64_t count_bytes(std::FILE* stream) {
-    std::int64_t count = 0;
-    read_blocks(stream,
-                [&](const std::uint8_t*, std::size_t n) { count += static_cast<std::int64_t>(n); });
-    return count;
 }
 
 }  // namespace crt

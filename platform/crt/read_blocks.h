@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 
 #include "file.h"
@@ -15,17 +14,9 @@ inline constexpr std::size_t stream_block_size = 1 << 20;
 
 using Consume = std::function<void(const std::uint8_t*, std::size_t)>;
 
-// Hands every byte from the stream's position to its end to consume, block by block. A read error
-// ends the pass as the end of the file does.
-void read_blocks(std::FILE* stream, const Consume& consume);
-
 // Hands the file's bytes from `from` up to `to` (or its end, if that comes first) to consume, block
 // by block: true, or false (errno set) when a read failed.
 bool read_blocks(const platform::File& file, std::int64_t from, std::int64_t to,
                  const Consume& consume);
-
-// The size of what a stream holds, found by reading it to its end, never by asking the file
-// system.
-std::int64_t count_bytes(std::FILE* stream);
 
 }  // namespace crt

@@ -46,12 +46,12 @@ Look look_up(const char* windows_path) {
             return refused(FileState::missing, ENOENT);
     }
     struct stat info {};
-    if (::lstat(found.host.c_str(), &info) != 0) {
+    if (file_calls().fstatat(AT_FDCWD, found.host.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return refused(errno == ENOENT ? FileState::missing : FileState::cannot_open, errno);
     }
     Look look;
     look.through_link = S_ISLNK(info.st_mode);
-    if (look.through_link && ::stat(found.host.c_str(), &info) != 0) {
+    if (look.through_link && file_calls().fstatat(AT_FDCWD, found.host.c_str(), &info, 0) != 0) {
         return refused(errno == ENOENT ? FileState::missing : FileState::cannot_open, errno);
     }
     if (!S_ISREG(info.st_mode)) {
@@ -99,39 +99,6 @@ RegularFile::RegularFile(const char* windows_path) {
         file_calls().close(fd_);
         fd_ = -1;
     }
-}
-
-RegularFile::~RegularFile() {
-    if (fd_ >= 0) {
-        file_calls().close(fd_);
-    }
-}
-
-int RegularFile::read_blocks(std::size_t limit,
-                             const std::function<void(const std::uint8_t*, std::size_t)>& consume) {
-    if (fd_ < 0) {
-        return EBADF;
-    }
-    const std::size_t block = std::min(limit, crt::stream_block_size);
-    const auto buffer = std::make_unique<std::uint8_t[]>(block);
-    std::size_t left = limit;
-    off_t at = 0;
-    while (left > 0) {
-        const ssize_t got = file_calls().pread(fd_, buffer.get(), std::min(left, block), at);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno != 0 ? errno : EIO;
-        }
-        if (got == 0) {
-            return 0;
-        }
-        consume(buffer.get(), static_cast<std::size_t>(got));
-        left -= static_cast<std::size_t>(got);
-        at += got;
-    }
-    return 0;
 }
 
 }  // namespace platform

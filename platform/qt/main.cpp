@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "backend/entry.h"
+#include "afx/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "backend/backend.h"
+#include "backend/dialog_manager.h"
 #include "images.h"
 #include "qt_surface.h"
 #include "win32/user.h"
@@ -248,23 +249,12 @@ QWidget* TemplateDialog::control(int id) const {
 }
 
 int TemplateDialog::default_button() const {
-    for (const auto& control : window_->dialog->controls) {
-        if (control.kind == platform::ControlKind::button &&
-            (control.style & 0xF) == BS_DEFPUSHBUTTON) {
-            return control.id;
-        }
-    }
-    return IDOK;
+    return platform::default_button(*window_->dialog);
 }
 
 void TemplateDialog::focus_first_tab_stop() {
-    for (const auto& control : window_->dialog->controls) {
-        if (control.style & WS_TABSTOP) {
-            if (QWidget* widget = this->control(control.id)) {
-                widget->setFocus(Qt::OtherFocusReason);
-            }
-            return;
-        }
+    if (QWidget* widget = control(platform::first_tab_stop(*window_->dialog))) {
+        widget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -326,7 +316,7 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
             }
             return;
         case Qt::Key_Escape:
-            send(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            send(WM_COMMAND, MAKEWPARAM(platform::escape_command, BN_CLICKED), 0);
             return;
         default:
             QWidget::keyPressEvent(event);

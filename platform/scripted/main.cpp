@@ -1,15 +1,25 @@
 // kezmor-scripted SCRIPT: the program on the scripted backend. SCRIPT is a path, or - for the
 // standard input; the transcript goes to the standard output.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
-#include "backend/entry.h"
+#include "afx/entry.h"
 #include "paths/drives.h"
 #include "scripted_backend.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The transcript's lines end in "\n" alone on Windows too, as the script's may.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     if (argc != 2) {
         std::fputs("usage: kezmor-scripted SCRIPT (a path, or - for the standard input)\n", stderr);
         return 3;

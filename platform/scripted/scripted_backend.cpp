@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "backend/dialog_manager.h"
 #include "json_line.h"
 #include "win32/user.h"
 
@@ -152,11 +153,8 @@ INT_PTR ScriptedBackend::run_modal(HWND window) {
         window, WM_SIZE, SIZE_RESTORED,
         MAKELPARAM(static_cast<WORD>(ws.client.cx), static_cast<WORD>(ws.client.cy)));
     if (platform::send_message(window, WM_INITDIALOG, 0, 0) && !window->ended) {
-        for (const auto& control : dialog.controls) {
-            if (control.style & WS_TABSTOP) {
-                emit(JsonLine().text("event", "focus").number("id", control.id));
-                break;
-            }
+        if (const int focused = platform::first_tab_stop(dialog); focused != 0) {
+            emit(JsonLine().text("event", "focus").number("id", focused));
         }
     }
     if (!window->ended) {
@@ -209,18 +207,13 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
         platform::send_message(window, WM_COMMAND,
                                MAKEWPARAM(static_cast<WORD>(control->id), BN_CLICKED), 1);
     } else if (action.verb == "key" && action.argument == "enter") {
-        // Enter goes to the default push button, or is OK when the dialog has none.
-        int target = IDOK;
-        for (const auto& control : dialog.controls) {
-            if (control.kind == platform::ControlKind::button &&
-                (control.style & 0xF) == BS_DEFPUSHBUTTON) {
-                target = control.id;
-            }
-        }
+        // The script's Enter is pressed with the focus in an edit: the default button takes it.
+        const int target = platform::enter_command(dialog, 0);
         platform::send_message(window, WM_COMMAND,
                                MAKEWPARAM(static_cast<WORD>(target), BN_CLICKED), 0);
     } else if (action.verb == "key" && action.argument == "esc") {
-        platform::send_message(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        platform::send_message(window, WM_COMMAND, MAKEWPARAM(platform::escape_command, BN_CLICKED),
+                               0);
     } else if (action.verb == "close" && action.argument.empty()) {
         platform::send_message(window, WM_CLOSE, 0, 0);
     } else if (action.verb == "menu") {

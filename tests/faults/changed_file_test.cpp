@@ -170,4 +170,52 @@ TEST_F(ChangedFile, AnEncryptedFileThatChangedWhileDoneWaitsStaysOutOfTheTrash) 
     EXPECT_FALSE(fs::exists(home.path() / "data/Trash/files/DATA.BIN"));
 }
 
+TEST_F(ChangedFile, WhatIsEmptiedOrMovedWhileDoneWaitsIsNeitherWipedNorTrashed) {
+    // The encrypted copy emptied: the plain file is the only copy left, and stays.
+    const std::string plain = sample(5000);
+    drive.write("Docs/DATA.BIN", plain);
+    const Change emptied = {"the copy emptied",
+                            [](const std::string& path, const std::string&) {
+                                std::ofstream(path.substr(0, path.size() - 1) + "!",
+                                              std::ios::trunc);
+                            },
+                            nullptr};
+    auto run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
+                               "answer ok\nanswer ok\nclose\n", emptied);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.events("box"),
+                testing::Contains(box_line("Error", 0x30,
+                                           "The copy C:\\DOCS\\DATA.BI! changed or was removed "
+                                           "after Kezmor had written it, so C:\\DOCS\\DATA.BIN "
+                                           "has been kept as it is.",
+                                           1)))
+        << run.all();
+    EXPECT_TRUE(drive.read("Docs/DATA.BIN") == plain);
+
+    // The folder renamed and another made under its name: the trash gets nothing that was never
+    // chosen.
+    fs::remove_all(drive.path() / "Docs");
+    drive.write("Docs/DATA.BIN", encrypted(plain, "secret1", "txt"));
+    const Change swapped = {"the folder swapped",
+                            [this](const std::string&, const std::string&) {
+                                fs::rename(host("Docs"), host("Docs.old"));
+                                drive.write("Docs/DATA.BIN", "another encrypted file");
+                            },
+                            nullptr};
+    run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
+                          "answer ok\nanswer ok\nclose\n", swapped);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(
+        run.events("box"),
+        testing::Contains(box_line(
+            "Error", 0x30,
+            "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept as "
+            "it is now.\n\nThe decrypted copy C:\\DOCS\\DATA.txt holds what it held before.",
+            1)))
+        << run.all();
+    EXPECT_EQ(drive.read("Docs/DATA.BIN"), "another encrypted file");
+    EXPECT_TRUE(drive.read("Docs.old/DATA.BIN") == encrypted(plain, "secret1", "txt"));
+    EXPECT_FALSE(fs::exists(home.path() / "data/Trash/files/DATA.BIN"));
+}
+
 }  // namespace

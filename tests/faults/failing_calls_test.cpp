@@ -20,6 +20,7 @@ enum class Left {
     output_input_zeros,   // the output under its name, the input holding only zeros
     output_input_partly,  // the output under its name, the input under its own, partly wiped
     completed,            // the output alone: the run went through
+    input_and_leftover,   // the input as it was, and a temporary file of the program's own
 };
 
 // Where the failure comes: before the report, after it, or after "Done.".
@@ -53,8 +54,10 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
     // folder (1), the file (2), the output (3), the input again for the copy (4), the output again
     // for its signature (5) and for its proof (6), and the input for the wipe (7); writes of the
     // header (1), the body (2), the signature (3) and the wipe (4); flushes of the output (1), its
-    // folder (2) and the wipe (3). Decrypting, the input's reads are its head (1), its signature
-    // (2) and its body (3 on).
+    // folder (2) and the wipe (3); reads of the input's head (1), of its body for the copy (2),
+    // then, for the proof, of the output (3 for its header; 4 and 5, a block read asking once more
+    // at the file's end) and of the input (6). Decrypting, the input's reads are its head (1), its
+    // signature (2) and its body (3 on).
     const Row rows[] = {
         {"head unreadable", false, 5000, "pread:1:5", When::before_report,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
@@ -78,6 +81,17 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
          Left::nothing_changed},
         {"header not written", false, 5000, "pwrite:1:28", When::before_done,
          "the header could not be written (No space left on device)", 0, Left::nothing_changed},
+        {"signature not opened", false, 5000, "openat:5:24", When::before_done,
+         "File could not be opened for signature placement (Too many open files).", 1,
+         Left::nothing_changed},
+        {"input unreadable at the proof", false, 5000, "pread:6:5", When::before_done,
+         "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
+         Left::nothing_changed},
+        {"partial output not removed", false, 5000, "openat:3:95,pwrite:1:28,unlinkat:1:30",
+         When::before_done,
+         "What was written of it could not be removed either: it stays beside "
+         "the chosen file as ~kezmor-",
+         0, Left::input_and_leftover},
         {"signature not placed", false, 5000, "pwrite:3:5", When::before_done,
          "Unrecoverable error: the signature could not be written into the output (Input/output "
          "error)",
@@ -149,6 +163,12 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
                 EXPECT_TRUE(drive.read(input) == input_bytes);
                 EXPECT_TRUE(drive.read(output) ==
                             (row.decrypt ? plain : encrypted(plain, "secret1", "txt")));
+                break;
+            case Left::input_and_leftover:
+                ASSERT_EQ(names.size(), 2u);
+                EXPECT_EQ(names[0], input.substr(5));
+                EXPECT_THAT(names[1], testing::MatchesRegex("~kezmor-[0-9a-f]{8}\\.tmp"));
+                EXPECT_TRUE(drive.read(input) == input_bytes);
                 break;
             case Left::completed:
                 EXPECT_EQ(names, std::vector<std::string>{output.substr(5)}) << "no leftover";

@@ -77,7 +77,9 @@ using ShredFault = ProgramTest;
 using ShredFaultDeathTest = ShredFault;
 
 TEST_F(ShredFaultDeathTest, AnOverwriteThatFailsIsReportedAndTheFileStays) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: a test started again in the child would make a drive of its own
+    // that the child, ending early, never removes.
+    GTEST_FLAG_SET(death_test_style, "fast");
     setenv("KEZMOR_DRIVE_C", drive.path().c_str(), 1);
     drive.write("DATA.BIN", sample(3 << 20));
     const auto shred_under_limit = [] {

@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "backend/entry.h"
+#include "afx/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
@@ -126,6 +126,7 @@ class DesktopWindow : public testing::Test {
         d.answer("Action", QMessageBox::No);
     }
 
+    FoldersOfChildren children;  // first: made before the folders below, removed after them
     TempFolder drive;
     TempFolder home;
 };

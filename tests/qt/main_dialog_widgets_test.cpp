@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "backend/entry.h"
+#include "afx/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
@@ -84,6 +84,7 @@ class MainDialogWidgets : public testing::Test {
         });
     }
 
+    FoldersOfChildren children;  // first: made before the folders below, removed after them
     TempFolder drive;
     TempFolder home;
 };

@@ -4,12 +4,13 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <filesystem>
 #include <functional>
 
-#include "backend/entry.h"
+#include "afx/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
@@ -61,6 +62,7 @@ class QtWindow : public testing::Test {
         d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
     }
 
+    FoldersOfChildren children;  // first: made before the folders below, removed after them
     TempFolder drive;
     TempFolder home;
 };
@@ -89,6 +91,58 @@ TEST_F(QtWindow, EncryptAndDecryptThroughTheWidgets) {
                                !std::filesystem::exists(file) &&
                                std::filesystem::exists(home.path() / "data/Trash/files/LETTER.TX!");
                     }),
+                testing::ExitedWithCode(0), "");
+}
+
+// Types text with characters outside ASCII, which QTest's key clicks cannot: one key event a
+// character, as a keyboard layout that has them sends.
+void type_text(WidgetDriver& d, int id, const QString& typed) {
+    d.add("an edit " + std::to_string(id), [id, typed] {
+        auto* edit = qobject_cast<QLineEdit*>(WidgetDriver::control(id));
+        if (!edit || !edit->isEnabled() || WidgetDriver::box("KEZMOR Disclaimer")) {
+            return WidgetDriver::Action();
+        }
+        return WidgetDriver::Action([edit, typed] {
+            edit->setFocus();
+            for (const QChar c : typed) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &release);
+            }
+        });
+    });
+}
+
+// The password entries give the program Windows-1252 bytes, as the Windows program's do: a golden
+// file encrypted with "café au lait" decrypts with that password typed here.
+TEST_F(QtWindow, APasswordOutsideAsciiIsTheWindowsProgramsPassword) {
+    const auto read_whole = [](const std::string& path) {
+        TempFolder reader;
+        std::filesystem::copy_file(path, reader.path() / "copy");
+        return reader.read("copy");
+    };
+    const auto read_golden = [&](const std::string& name) {
+        return read_whole(std::string(KEZMOR_GOLDEN_DIR) + "/" + name);
+    };
+    const std::string plain = read_golden("INDEX.HTML");
+    ASSERT_FALSE(plain.empty());
+    if (key_file() != read_whole(KEZMOR_PROJECT_KEY_FILE)) {
+        GTEST_SKIP() << "this build installs another key file than data/KEZMOR.DTA";
+    }
+    const auto file = drive.write("G/INDEX.HTML!", read_golden("INDEX.HTML!"));
+    EXPECT_EXIT(run_program_with(
+                    [&](WidgetDriver& d) {
+                        accept_disclaimer(d);
+                        type_text(d, 1004, QStringLiteral("caf\u00E9 au lait"));
+                        type_text(d, 1005, QStringLiteral("caf\u00E9 au lait"));
+                        d.click(1000);
+                        d.choose(file.string());
+                        d.answer("Action", QMessageBox::Yes);
+                        d.answer("kezmor", QMessageBox::Ok);
+                        d.key(1004, Qt::Key_Escape);
+                    },
+                    [&] { return drive.read("G/INDEX.HTML") == plain; }),
                 testing::ExitedWithCode(0), "");
 }
 

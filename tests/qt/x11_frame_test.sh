@@ -119,9 +119,20 @@ spot="$((X + 8)) $((Y + HEIGHT / 2)) 4 4"  # backdrop at the main window's left,
 "$grab" "$work/before.png" $spot
 xdotool key shift+Tab shift+Tab shift+Tab space
 files=$(wait_for "Select File") || exit 1
-xdotool windowactivate --sync "$files" type "$work/docs/Letter.txt"
-xdotool key Return
-action=$(wait_for "Action") || exit 1
+# Typed again while the dialog stays: keys that come before its name field takes input (a
+# sanitizer build on a busy machine is slow to get there) are lost.
+action=
+for _ in 1 2 3 4; do
+    xdotool windowactivate --sync "$files" key ctrl+a type "$work/docs/Letter.txt"
+    xdotool key Return
+    for _ in $(seq 100); do
+        action=$(xdotool search --onlyvisible --name "^Action" 2>/dev/null | head -1)
+        [ -n "$action" ] && break 2
+        sleep 0.1
+    done
+done
+[ -n "$action" ] || action=$(wait_for "Action") || exit 1
+sleep 0.3
 xdotool windowactivate --sync "$action" key Return
 sleep 1  # the run is flushing its output now
 "$grab" "$work/during.png" $spot

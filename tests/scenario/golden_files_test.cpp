@@ -14,6 +14,8 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::UnorderedElementsAre;
 
 struct Golden {
     const char* plain;      // the plain file's name in tests/golden
@@ -67,17 +69,30 @@ TEST_P(GoldenFiles, DecryptionGivesBackExactlyThePlainFile) {
     const std::string plain = golden(c.plain);
     ASSERT_FALSE(plain.empty()) << "tests/golden/" << c.plain;
     drive.write(std::string("G/") + c.encrypted, golden(c.encrypted));
-    const auto run = this->run(script_for(c.encrypted));
+    // Wine 8's shell cannot move a file to its Recycle Bin: there the encrypted file stays where
+    // it is, and a box says so after "Done.".
+    const bool recycles = !windows_program();
+    std::string script = script_for(c.encrypted);
+    if (!recycles) {
+        script.insert(script.rfind("close\n"), "answer ok\n");
+    }
+    const auto run = this->run(script);
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_THAT(names_in("G"), ElementsAre(c.decrypted));
     EXPECT_TRUE(drive.read(std::string("G/") + c.decrypted) == plain);
+    if (recycles) {
+        EXPECT_THAT(names_in("G"), ElementsAre(c.decrypted));
+    } else {
+        EXPECT_THAT(names_in("G"), UnorderedElementsAre(c.decrypted, c.encrypted));
+        EXPECT_TRUE(drive.read(std::string("G/") + c.encrypted) == golden(c.encrypted));
+        EXPECT_THAT(run.events("box").back(), HasSubstr("could not be moved to the trash"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GoldenFiles,
     testing::Values(Golden{"NOTE.TXT", "NOTE.TX!", "NOTE.txt", "secret1"},
                     // Longer than 1000 bytes: the key stream starts again at body byte 1000.
-                    Golden{"INDEX.HTML", "INDEX.HTML!", "INDEX.HTML", "caf\\xE9 au lait"},
+                    Golden{"INDEX.HTML", "INDEX.HTML!", "INDEX.HTML", "caf\\xC3\\xA9 au lait"},
                     Golden{"README", "README.__!", "README",
                            "Golden Key, forty characters long: 40 ch"}),
     [](const testing::TestParamInfo<Golden>& row) { return test_name(row.param.plain); });

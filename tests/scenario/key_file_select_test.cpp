@@ -61,6 +61,7 @@ struct Change {
     void (*make)(const fs::path& key, const std::string& genuine);
     const std::string* text;  // the box the run ends on
     bool needs_proc_mem = false;
+    bool linux_special_file = false;  // a pipe, a device or /proc: what only Linux's drive holds
 };
 
 void PrintTo(const Change& row, std::ostream* os) {
@@ -89,7 +90,7 @@ const Change changes[] = {
          fs::remove(key);
          ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
      },
-     &not_regular},
+     &not_regular, false, true},
     {"ReplacedByAFolder",
      [](const fs::path& key, const std::string&) {
          fs::remove(key);
@@ -101,13 +102,13 @@ const Change changes[] = {
          fs::remove(key);
          fs::create_symlink("/dev/zero", key);
      },
-     &not_regular},
+     &not_regular, false, true},
     {"AReadError",
      [](const fs::path& key, const std::string&) {
          fs::remove(key);
          fs::create_symlink("/proc/self/mem", key);
      },
-     &read_error, true},
+     &read_error, true, true},
 };
 
 class KeyFileChangedBeforeSelectFile : public ProgramTest,
@@ -124,6 +125,9 @@ class KeyFileChangedBeforeSelectFile : public ProgramTest,
 };
 
 TEST_P(KeyFileChangedBeforeSelectFile, EndsTheRunWithABoxAndTheFileIntact) {
+    if (GetParam().linux_special_file && windows_program()) {
+        GTEST_SKIP() << "pipes, devices and /proc are Linux's; Wine does not show them";
+    }
     if (GetParam().needs_proc_mem && !proc_mem_fails_with_eio()) {
         GTEST_SKIP() << "reading /proc/self/mem from its start does not fail with EIO here";
     }

@@ -29,6 +29,19 @@ const std::string too_long =
     "\nThe maximum password length is 40 characters.\nPlease enter a password that is less than 41 "
     "characters.\n";
 
+const std::string outside_code_page =
+    "Your password holds the character \"\xCE\xA9\", which Kezmor cannot use.\n\nPasswords are "
+    "made of the characters of the Windows Western European code page (Windows-1252), so that a "
+    "file encrypted here decrypts with the same password on Windows.\n";
+
+std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
 class PasswordRules : public ProgramTest, public testing::WithParamInterface<PasswordCase> {};
 
 TEST_P(PasswordRules, AcceptOrRefuseWithOneBox) {
@@ -59,7 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"forty", std::string(40, 'p'), std::string(40, 'p'), nullptr, ""},
         PasswordCase{"six", "sixsix", "sixsix", nullptr, ""},
         PasswordCase{"six spaces", "      ", "      ", nullptr, ""},
-        PasswordCase{"high bytes", "p\\xE9\\xE9ssw\\x80rd", "p\\xE9\\xE9ssw\\x80rd", nullptr, ""},
+        // Typed as UTF-8; counted as the Windows code page's characters.
+        PasswordCase{"western european", "p\\xC3\\xA9\\xC3\\xA9ssw\\xE2\\x82\\xACrd",
+                     "p\\xC3\\xA9\\xC3\\xA9ssw\\xE2\\x82\\xACrd", nullptr, ""},
+        PasswordCase{"forty western european", repeat("\\xC3\\xA9", 40), repeat("\\xC3\\xA9", 40),
+                     nullptr, ""},
+        PasswordCase{"forty-one western european", repeat("\\xC3\\xA9", 41),
+                     repeat("\\xC3\\xA9", 41), "Invalid Password Length", too_long},
+        PasswordCase{"outside the code page", "secret\\xCE\\xA9", "secret\\xCE\\xA9", "Warning",
+                     outside_code_page},
         PasswordCase{"forty-one", std::string(41, 'p'), std::string(41, 'p'),
                      "Invalid Password Length", too_long},
         PasswordCase{"forty-one, no confirmation", std::string(41, 'p'), "",

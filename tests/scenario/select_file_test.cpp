@@ -37,6 +37,9 @@ class SelectFile : public ProgramTest {
 };
 
 TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
     const std::string plain = sample(2500);
     drive.write("Docs/Report.doc", plain);
     const auto run =
@@ -80,13 +83,16 @@ TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
 }
 
 TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
     const std::string plain = sample(3001);
     drive.write("A/ONE.TXT", plain);
     drive.write("A/TWO.CC", plain);
     drive.write("A/README", plain);
     drive.write("A/INDEX.HTML", plain);
     const auto run =
-        this->run(started("Pa ss\\xE9word") +
+        this->run(started("Pa ss\\xC3\\xA9word") +
                   "click 1000\nchoose C:\\A\\ONE.TXT\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\TWO.CC\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\README\nanswer yes\nanswer ok\n"
@@ -100,7 +106,7 @@ TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
     EXPECT_EQ(drive.read("A/INDEX.HTML!"), encrypted(plain, password, "   "));
 
     const auto back =
-        this->run(started("Pa ss\\xE9word") +
+        this->run(started("Pa ss\\xC3\\xA9word") +
                   "click 1000\nchoose C:\\A\\TWO.CC!\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\README.__!\nanswer yes\nanswer ok\n"
                   "click 1000\nchoose C:\\A\\INDEX.HTML!\nanswer yes\nanswer ok\nclick 1001\n");
@@ -212,6 +218,9 @@ class AsOrdinaryUser : public SelectFile {
   protected:
     AsOrdinaryUser() : SelectFile(ForOtherUser{}) {}
     void SetUp() override {
+        if (windows_program()) {
+            GTEST_SKIP() << "another user and POSIX modes are Linux's";
+        }
         if (const std::string why_not = other_user_unavailable(); !why_not.empty()) {
             GTEST_SKIP() << why_not;
         }
@@ -243,7 +252,9 @@ TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
     EXPECT_TRUE(drive.read("Docs/LOCKED.TX!") == encrypted(plain, "secret1", "txt"));
     struct stat info {};
     ASSERT_EQ(stat(host("Docs\\LOCKED.TX!").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0444u) << "no wider than the input";
+    // The user cannot give the output the input's group (root's): the user's own group gets
+    // nothing, since it could not read the input.
+    EXPECT_EQ(info.st_mode & 0777, 0404u) << "no wider than the input";
 }
 
 TEST_F(AsOrdinaryUser, AnInputThatCannotBeRemovedIsLeftHoldingZeros) {

@@ -126,6 +126,7 @@ struct KeyFileChange {
     void (*make)(const std::filesystem::path& key, const std::filesystem::path& outside,
                  const std::string& genuine);
     bool needs_proc_mem = false;
+    bool linux_special_file = false;  // a pipe, a device or /proc: what only Linux's drive holds
 };
 
 void write_key(const std::filesystem::path& key, const std::string& content) {
@@ -165,7 +166,8 @@ const KeyFileChange key_file_changes[] = {
      [](const auto& key, const auto&, const std::string&) {
          std::filesystem::remove(key);
          ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
-     }},
+     },
+     false, true},
     {"ReplacedByAFolder",
      [](const auto& key, const auto&, const std::string&) {
          std::filesystem::remove(key);
@@ -175,13 +177,14 @@ const KeyFileChange key_file_changes[] = {
      [](const auto& key, const auto&, const std::string&) {
          std::filesystem::remove(key);
          std::filesystem::create_symlink("/dev/zero", key);
-     }},
+     },
+     false, true},
     {"AReadError",
      [](const auto& key, const auto&, const std::string&) {
          std::filesystem::remove(key);
          std::filesystem::create_symlink("/proc/self/mem", key);
      },
-     true},
+     true, true},
 };
 
 const std::string corrupt_box =
@@ -201,6 +204,9 @@ class StartupSession : public ProgramTest {
 class KeyFileAtStartup : public StartupSession, public testing::WithParamInterface<KeyFileChange> {
   protected:
     void SetUp() override {
+        if (GetParam().linux_special_file && windows_program()) {
+            GTEST_SKIP() << "pipes, devices and /proc are Linux's; Wine does not show them";
+        }
         if (GetParam().needs_proc_mem && !proc_mem_fails_with_eio()) {
             GTEST_SKIP() << "reading /proc/self/mem from its start does not fail with EIO here";
         }

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <utility>
@@ -14,11 +15,26 @@ FailingCalls::~FailingCalls() {
     platform::set_file_calls(nullptr);
 }
 
-void FailingCalls::fail(const std::string& call, int nth, int error, bool every_later) {
-    failing_ = call;
-    nth_ = nth;
-    error_ = error;
-    every_later_ = every_later;
+void FailingCalls::fail(const std::string& call, int nth, int error) {
+    failures_.clear();
+    also_fail(call, nth, error);
+}
+
+void FailingCalls::also_fail(const std::string& call, int nth, int error) {
+    failures_.push_back({call, nth, error});
+}
+
+void FailingCalls::shorten(const std::string& call, int nth, std::size_t most) {
+    shortened_.push_back({call, nth, static_cast<int>(most)});
+}
+
+std::size_t FailingCalls::allowed(const char* call, std::size_t length) const {
+    for (const auto& chosen : shortened_) {
+        if (chosen.call == call && count(call) == chosen.nth) {
+            return std::min(length, static_cast<std::size_t>(chosen.value));
+        }
+    }
+    return length;
 }
 
 void FailingCalls::before(const std::string& call, int nth, std::function<void()> happen) {
@@ -43,13 +59,11 @@ bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t
     if (happen_ && before_call_ == call && count(call) == before_nth_) {
         happen_();
     }
-    if (failing_ != call) {
-        return false;
-    }
-    const int n = count(call);
-    if (n == nth_ || (every_later_ && n > nth_)) {
-        errno = error_;
-        return true;
+    for (const auto& chosen : failures_) {
+        if (chosen.call == call && count(call) == chosen.nth) {
+            errno = chosen.value;
+            return true;
+        }
     }
     return false;
 }
@@ -92,7 +106,7 @@ ssize_t FailingCalls::pread(int fd, void* data, std::size_t length, off_t offset
 ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t offset) {
     return fails("pwrite", fd, offset, length)
                ? -1
-               : platform::FileCalls::pwrite(fd, data, length, offset);
+               : platform::FileCalls::pwrite(fd, data, allowed("pwrite", length), offset);
 }
 int FailingCalls::fsync(int fd) {
     return PASS_OR_FAIL(fsync, fd, fd);

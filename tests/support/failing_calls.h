@@ -23,9 +23,14 @@ class FailingCalls final : public platform::FileCalls {
     FailingCalls();
     ~FailingCalls() override;
 
-    // Fails the nth call named `call` ("pread", "fsync", ...) with errno `error`; 0 for every
-    // call of that name from the nth on.
-    void fail(const std::string& call, int nth, int error, bool every_later = false);
+    // Fails the nth call named `call` ("pread", "fsync", ...) with errno `error`, in place of any
+    // failure chosen before; also_fail adds one.
+    void fail(const std::string& call, int nth, int error);
+    void also_fail(const std::string& call, int nth, int error);
+
+    // Lets the nth read or write ("pread", "pwrite") move at most `most` bytes, as a disk that
+    // fills up or a signal can.
+    void shorten(const std::string& call, int nth, std::size_t most);
 
     // Runs `happen` just before the nth call named `call` goes through: another program acting
     // at that very moment.
@@ -62,10 +67,16 @@ class FailingCalls final : public platform::FileCalls {
     // Writes the call down; true when it is to fail (errno then set).
     bool fails(const char* call, int fd, long long offset = 0, std::size_t length = 0);
 
-    std::string failing_;
-    int nth_ = 0;
-    int error_ = 0;
-    bool every_later_ = false;
+    struct Chosen {
+        std::string call;
+        int nth = 0;
+        int value = 0;  // the errno, or for a shortened call the most bytes it moves
+    };
+    // The length the call may move (length itself unless it is shortened).
+    std::size_t allowed(const char* call, std::size_t length) const;
+
+    std::vector<Chosen> failures_;
+    std::vector<Chosen> shortened_;
     std::string before_call_;
     int before_nth_ = 0;
     std::function<void()> happen_;

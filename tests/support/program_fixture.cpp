@@ -1,6 +1,7 @@
 #include "program_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,12 +53,27 @@ ProgramOptions ProgramTest::in_this_drive(ProgramOptions options) const {
     return options;
 }
 
+const char* ProgramTest::windows_program() {
+    const char* program = std::getenv("KEZMOR_WINDOWS_PROGRAM");
+    return program && *program ? program : nullptr;
+}
+
 ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) const {
+    if (const char* windows = windows_program()) {
+        // Windows maps no drives: the drive is the real C: of a Wine prefix of the run's own.
+        return run_program(std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
+                           {"--drive-c", drive.path().string(), windows, "-"}, script, options);
+    }
     const std::string program = program_for(options);
     return run_program(program, {"-"}, script, in_this_drive(std::move(options)));
 }
 
 std::unique_ptr<ProgramSession> ProgramTest::start(ProgramOptions options) const {
+    if (const char* windows = windows_program()) {
+        return std::make_unique<ProgramSession>(
+            std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
+            std::vector<std::string>{"--drive-c", drive.path().string(), windows, "-"}, options);
+    }
     const std::string program = program_for(options);
     return std::make_unique<ProgramSession>(program, std::vector<std::string>{"-"},
                                             in_this_drive(std::move(options)));

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the whole program on the scripted backend in a drive C: of the test's own, with the
-// installed key file, and a trash of its own.
+// installed key file, and a trash of its own; on Linux, or on Windows under Wine.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,13 @@
 
 class ProgramTest : public testing::Test {
   public:
+    // With KEZMOR_WINDOWS_PROGRAM naming kezmor-scripted.exe, the scenarios run against the
+    // Windows program under Wine; a scenario that needs what only Linux has skips there.
+    static const char* windows_program();
+    // Why scenarios that end on the trash cannot pass against the Windows program under Wine.
+    static constexpr const char* no_recycle_bin_under_wine =
+        "Wine 8's shell has no file operations: the encrypted file cannot go to the Recycle Bin";
+
     // A script's opening: the disclaimer accepted, both entries holding the password.
     static std::string started(const std::string& password = "secret1");
 

@@ -2,11 +2,38 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+namespace {
+constexpr const char* children_variable = "KEZMOR_TEST_FOLDERS";
+
+std::filesystem::path default_base() {
+    const char* inside = std::getenv(children_variable);
+    return inside && *inside ? std::filesystem::path(inside)
+                             : std::filesystem::temp_directory_path();
+}
+}  // namespace
+
+TempFolder::TempFolder() : TempFolder(default_base()) {}
+
+FoldersOfChildren::FoldersOfChildren() {
+    if (const char* set = std::getenv(children_variable)) {
+        before_ = set;
+    }
+    setenv(children_variable, folder_.path().c_str(), 1);
+}
+
+FoldersOfChildren::~FoldersOfChildren() {
+    if (before_) {
+        setenv(children_variable, before_->c_str(), 1);
+    } else {
+        unsetenv(children_variable);
+    }
+}
 
 TempFolder::TempFolder(const std::filesystem::path& base) {
     std::string pattern = (base / "kezmor-test-XXXXXX").string();

@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class TempFolder {
@@ -19,4 +20,19 @@ class TempFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// Makes the temporary folders of this process, and of the processes it starts, inside one folder
+// of its own that it removes at the end: a death test's child that is started again makes folders
+// of its own, and ends before it could remove them.
+class FoldersOfChildren {
+  public:
+    FoldersOfChildren();
+    ~FoldersOfChildren();
+    FoldersOfChildren(const FoldersOfChildren&) = delete;
+    FoldersOfChildren& operator=(const FoldersOfChildren&) = delete;
+
+  private:
+    TempFolder folder_;
+    std::optional<std::string> before_;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "analysis.h"
@@ -325,6 +326,45 @@ TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
     EXPECT_FALSE(std::filesystem::exists(host("SECRET.TXT")));
 }
 
+TEST_F(Shredding, AFileThatGrowsWhileItIsWipedKeepsItsNameAndWhatWasAdded) {
+    const std::string content(5000, 'k');
+    drive.write("SECRET.TXT", content);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.before("pwrite", 1, [&] {
+        std::ofstream(host("SECRET.TXT"), std::ios::binary | std::ios::app) << "added meanwhile";
+    });
+    ASSERT_EQ(shred_file(held), 1);
+    EXPECT_EQ(held.remove_name(), -3);
+    EXPECT_EQ(drive.read("SECRET.TXT"), std::string(5000, '\0') + "added meanwhile");
+}
+
+TEST_F(Shredding, AWipeThatBreaksOffInsideItsFirstWriteSaysItBegan) {
+    drive.write("SECRET.TXT", std::string(20000, 'k'));
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.shorten("pwrite", 1, 4096);
+    calls.fail("pwrite", 2, ENOSPC);
+    EXPECT_EQ(shred_file(held), -2);
+    EXPECT_EQ(drive.read("SECRET.TXT"), std::string(4096, '\0') + std::string(20000 - 4096, 'k'));
+}
+
+TEST_F(Shredding, WhatCannotBeGivenItsNameBackIsNamedToTheUser) {
+    drive.write("SECRET.TXT", "wiped content");
+    drive.write("NEW.TXT", "a file saved under the name at that very moment");
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
+    FailingCalls calls;
+    calls.before("renameat2", 1,
+                 [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
+    calls.fail("renameat2", 2, EIO);
+    EXPECT_EQ(held.remove_name(), -4);
+    ASSERT_FALSE(held.set_aside_name().empty());
+    EXPECT_EQ(drive.read(held.set_aside_name()), "a file saved under the name at that very moment");
+}
+
 // As an ordinary user, in a drive that this user can reach: root may write any file.
 class ShreddingDeathTest : public DriveCTest {
   protected:
@@ -335,7 +375,9 @@ TEST_F(ShreddingDeathTest, AReadOnlyFileIsLeftAsItWas) {
     if (geteuid() == 0 && !others_can_enter(drive.path().parent_path())) {
         GTEST_SKIP() << "no folder here lets another user in (TMPDIR, /tmp, /var/tmp)";
     }
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: a test started again in the child would make a drive of its own
+    // that the child, ending early, never removes.
+    GTEST_FLAG_SET(death_test_style, "fast");
     drive.write("LOCKED.TXT", "keep me");
     chmod(drive.path().c_str(), 0755);
     chmod(host("LOCKED.TXT").c_str(), 0444);

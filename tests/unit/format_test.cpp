@@ -112,7 +112,10 @@ TEST_F(Format, SignatureHasFourLowerCaseDigitsWithLeadingZeros) {
     for (int n = 0; n < 400 && !saw_leading_zero; ++n) {
         const std::string password = "pass" + std::to_string(n);
         const std::string signature = encrypt("some text", password.c_str()).substr(10, 4);
-        ASSERT_THAT(signature, testing::MatchesRegex("[0-9a-f]{4}"));
+        // Four lower-case hexadecimal digits (no regular expression: Windows' GoogleTest has only
+        // the simple ones).
+        ASSERT_EQ(signature.size(), 4u);
+        ASSERT_EQ(signature.find_first_not_of("0123456789abcdef"), std::string::npos) << signature;
         saw_leading_zero = signature[0] == '0';
     }
     EXPECT_TRUE(saw_leading_zero);
@@ -250,7 +253,9 @@ TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
 using FormatDeathTest = Format;
 
 TEST_F(FormatDeathTest, ASignatureThatCannotBePlacedIsToldAndEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: a test started again in the child would make a drive of its own
+    // that the child, ending early, never removes.
+    GTEST_FLAG_SET(death_test_style, "fast");
     drive.write("PLAIN.DOC", "plain text");
     EXPECT_EXIT(
         {

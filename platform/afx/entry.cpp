@@ -1,4 +1,4 @@
-#include "backend/entry.h"
+#include "afx/entry.h"
 
 #include <cstdio>
 

@@ -1,0 +1,203 @@
+// The held file on Windows. The input is opened once, with read, write and delete access, sharing
+// reading only: no other program can write, rename or delete it during the run. Where that open
+// is refused (a read-only file, or one that only permits reading) it is held for reading alone,
+// sharing reading and deletion, and the wipe then fails as any refused wipe does. The wipe is
+// written through a duplicate of the held handle, and the removal goes through the held handle
+// (its delete disposition), so no name can lead elsewhere.
+
+#include <windows.h>
+
+#include <cerrno>
+
+#include "crt/errno_windows.h"
+#include "crt/handle_windows.h"
+#include "crt/held_file.h"
+#include "crt/trash.h"
+#include "paths/wide_windows.h"
+#include "paths/win_path.h"
+
+namespace platform {
+namespace {
+
+std::wstring wide(const std::string& path) {
+    return winpath::to_wide(path).value_or(std::wstring());
+}
+
+std::wstring full_path(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return std::wstring();
+    }
+    std::wstring full(needed, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), needed, full.data(), nullptr));
+    return full;
+}
+
+// Whether the handle may write: a write of nothing is refused on a handle without write access.
+bool may_write(HANDLE handle) {
+    DWORD put = 0;
+    OVERLAPPED where{};
+    return WriteFile(handle, "", 0, &put, &where) != FALSE;
+}
+
+FileKind kind_of_attributes(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return FileKind::link;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return FileKind::folder;
+    }
+    return FileKind::regular;
+}
+
+}  // namespace
+
+HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
+    // Device names (CON, NUL, ...) and malformed paths never reach CreateFile.
+    const auto normal = winpath::normalise(windows_path);
+    const std::wstring name = full_path(wide(windows_path));
+    if (!normal || name.empty()) {
+        errno = ENOENT;
+        return Hold::cannot_open;
+    }
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        fail_with_last_error();
+        return Hold::cannot_open;
+    }
+    kind_ = kind_of_attributes(attributes);
+    if (kind_ != FileKind::regular) {
+        return Hold::not_regular;
+    }
+    constexpr DWORD look_only = FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, look_only, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, look_only, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        fail_with_last_error();
+        return Hold::cannot_open;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        kind_of_attributes(info.dwFileAttributes) != FileKind::regular) {
+        // Another thing took the name between the look and the open.
+        kind_ = GetFileType(handle) == FILE_TYPE_DISK ? kind_of_attributes(info.dwFileAttributes)
+                                                      : FileKind::character_device;
+        CloseHandle(handle);
+        errno = EBUSY;  // the name leads elsewhere now
+        return kind_ == FileKind::regular ? Hold::cannot_open : Hold::not_regular;
+    }
+    if (!identity_of(handle, identity_)) {
+        CloseHandle(handle);
+        return Hold::cannot_open;
+    }
+    file_ = file_of(handle);
+    if (!file_) {
+        return Hold::cannot_open;
+    }
+    const std::string full = winpath::to_ansi(name).value_or(windows_path);
+    const std::size_t slash = full.rfind('\\');
+    folder_host_ = full.substr(0, slash + 1);
+    name_ = full.substr(slash + 1);
+    folder_ = file_of(open_to_look(wide(folder_host_)));
+    if (!folder_) {
+        file_.close();
+        return Hold::cannot_open;
+    }
+    return Hold::held;
+}
+
+std::string HeldFile::host_path() const {
+    return folder_host_ + name_;
+}
+
+bool HeldFile::unchanged() const {
+    FileIdentity now;
+    return file_ && identity_of(handle_of(file_), now) && now == identity_;
+}
+
+bool HeldFile::still_named() const {
+    return unchanged() && is(host_path());
+}
+
+bool HeldFile::is(const std::string& windows_path) const {
+    HANDLE named = open_to_look(wide(windows_path));
+    if (named == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool same = same_file(named, handle_of(file_));
+    CloseHandle(named);
+    return same;
+}
+
+File HeldFile::reopen(bool for_writing) const {
+    HANDLE process = GetCurrentProcess();
+    HANDLE again = nullptr;
+    if (!DuplicateHandle(process, handle_of(file_), process, &again, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        fail_with_last_error();
+        return File();
+    }
+    if (for_writing && !may_write(again)) {
+        CloseHandle(again);
+        errno = EACCES;
+        return File();
+    }
+    return file_of(again);
+}
+
+NameState HeldFile::name_in_folder(const std::string& name) const {
+    // Windows itself finds names without regard to letter case.
+    const std::wstring path = wide(folder_host_ + name);
+    if (path.empty()) {
+        return NameState::other_file;
+    }
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return NameState::free;
+    }
+    return is(folder_host_ + name) ? NameState::this_file : NameState::other_file;
+}
+
+bool HeldFile::name_fits(const std::string& name) const {
+    DWORD longest = 255;
+    GetVolumeInformationByHandleW(handle_of(folder_), nullptr, 0, nullptr, &longest, nullptr,
+                                  nullptr, 0);
+    const auto units = winpath::to_wide(name);
+    return units && units->size() <= longest;
+}
+
+int HeldFile::remove_name() {
+    // The wipe has changed the file's times: what counts now is that the name leads to it.
+    if (!is(host_path())) {
+        errno = EBUSY;  // the name leads elsewhere now
+        return -2;
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle_of(file_), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+        return fail_with_last_error();
+    }
+    // The name goes when the last handle on the file closes: this one.
+    if (file_.close() != 0) {
+        return -1;
+    }
+    if (GetFileAttributesW(wide(host_path()).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        errno = EBUSY;
+        return -1;
+    }
+    return 0;
+}
+
+int HeldFile::move_to_trash() {
+    // The shell opens the file itself to move it; the held handle, which lets no one delete it,
+    // is let go first. The run is over: nothing reads or writes the file after this.
+    file_.close();
+    return move_host_file_to_trash(host_path());
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "crt/recycle_sink_windows.h"
+
+namespace platform {
+
+bool deletion_recycles(DWORD flags) {
+    return (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) != 0;
+}
+
+HRESULT RecycleOnlySink::PreDeleteItem(DWORD flags, IShellItem*) {
+    if (deletion_recycles(flags)) {
+        return S_OK;
+    }
+    refused_ = true;
+    return E_ABORT;
+}
+
+// The sink lives on its caller's stack for the length of one operation: no reference counting.
+HRESULT RecycleOnlySink::QueryInterface(REFIID iid, void** object) {
+    if (!object) {
+        return E_POINTER;
+    }
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IFileOperationProgressSink)) {
+        *object = static_cast<IFileOperationProgressSink*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+ULONG RecycleOnlySink::AddRef() {
+    return 1;
+}
+ULONG RecycleOnlySink::Release() {
+    return 1;
+}
+
+HRESULT RecycleOnlySink::StartOperations() {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::FinishOperations(HRESULT) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PreRenameItem(DWORD, IShellItem*, LPCWSTR) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT, IShellItem*) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PostMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+                                      IShellItem*) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+                                      IShellItem*) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PreNewItem(DWORD, IShellItem*, LPCWSTR) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PostNewItem(DWORD, IShellItem*, LPCWSTR, LPCWSTR, DWORD, HRESULT,
+                                     IShellItem*) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::UpdateProgress(UINT, UINT) {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::ResetTimer() {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::PauseTimer() {
+    return S_OK;
+}
+HRESULT RecycleOnlySink::ResumeTimer() {
+    return S_OK;
+}
+
+}  // namespace platform

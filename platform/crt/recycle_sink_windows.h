@@ -1,0 +1,54 @@
+#pragma once
+// The shell deletes a file for good when the Recycle Bin cannot take it (removable drives,
+// network shares, files larger than the bin). The encrypted input of a decryption is the only
+// copy that a wrong password could leave: it must be recycled or stay where it is. This sink
+// watches a shell file operation and aborts any deletion that the shell says would not recycle.
+
+#include <shobjidl.h>
+#include <windows.h>
+
+namespace platform {
+
+// True when the flags of a deletion that the shell is about to make say it goes to the bin.
+bool deletion_recycles(DWORD flags);
+
+// COM objects are released through their interface, never deleted through it: the interfaces
+// have no virtual destructor, by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class RecycleOnlySink final : public IFileOperationProgressSink {
+  public:
+    // True once a deletion was refused because it would not have recycled.
+    bool refused() const { return refused_; }
+
+    HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem* item) override;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE StartOperations() override;
+    HRESULT STDMETHODCALLTYPE FinishOperations(HRESULT result) override;
+    HRESULT STDMETHODCALLTYPE PreRenameItem(DWORD, IShellItem*, LPCWSTR) override;
+    HRESULT STDMETHODCALLTYPE PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT,
+                                             IShellItem*) override;
+    HRESULT STDMETHODCALLTYPE PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override;
+    HRESULT STDMETHODCALLTYPE PostMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+                                           IShellItem*) override;
+    HRESULT STDMETHODCALLTYPE PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override;
+    HRESULT STDMETHODCALLTYPE PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+                                           IShellItem*) override;
+    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) override;
+    HRESULT STDMETHODCALLTYPE PreNewItem(DWORD, IShellItem*, LPCWSTR) override;
+    HRESULT STDMETHODCALLTYPE PostNewItem(DWORD, IShellItem*, LPCWSTR, LPCWSTR, DWORD, HRESULT,
+                                          IShellItem*) override;
+    HRESULT STDMETHODCALLTYPE UpdateProgress(UINT, UINT) override;
+    HRESULT STDMETHODCALLTYPE ResetTimer() override;
+    HRESULT STDMETHODCALLTYPE PauseTimer() override;
+    HRESULT STDMETHODCALLTYPE ResumeTimer() override;
+
+  private:
+    bool refused_ = false;
+};
+#pragma GCC diagnostic pop
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+// The trash on Windows is the Recycle Bin, reached through the shell's own file operation, with a
+// sink that refuses any deletion that would not recycle.
+
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <cerrno>
+
+#include "crt/recycle_sink_windows.h"
+#include "crt/trash.h"
+#include "paths/wide_windows.h"
+
+namespace platform {
+namespace {
+
+template <typename T>
+struct Released {
+    T* pointer = nullptr;
+    ~Released() {
+        if (pointer) {
+            pointer->Release();
+        }
+    }
+};
+
+class ComApartment {
+  public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_)) {
+            CoUninitialize();
+        }
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    // A thread already in another apartment can still make the call.
+    bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+  private:
+    HRESULT result_;
+};
+
+int fail(int error) {
+    errno = error;
+    return -1;
+}
+
+// What a failed shell call means for the user: a missing file, a shell that cannot do it (Wine's
+// has no file operations), or a failure of the disk.
+int fail(HRESULT result) {
+    if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+        result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
+        return fail(ENOENT);
+    }
+    if (result == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)) {
+        return fail(EACCES);
+    }
+    if (result == E_NOTIMPL || result == E_UNEXPECTED || result == REGDB_E_CLASSNOTREG ||
+        result == E_NOINTERFACE) {
+        return fail(ENOTSUP);
+    }
+    return fail(EIO);
+}
+
+}  // namespace
+
+int move_to_trash(const char* path) {
+    return move_host_file_to_trash(path ? path : "");
+}
+
+// Windows paths are the host's own.
+int move_host_file_to_trash(const std::string& host_path) {
+    const auto name = winpath::to_wide(host_path);
+    if (!name || name->empty()) {
+        return fail(ENOENT);
+    }
+    if (GetFileAttributesW(name->c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return fail(ENOENT);
+    }
+    ComApartment apartment;
+    if (!apartment.usable()) {
+        return fail(ENOTSUP);
+    }
+    Released<IFileOperation> operation;
+    HRESULT result = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_IFileOperation,
+                                      reinterpret_cast<void**>(&operation.pointer));
+    if (FAILED(result)) {
+        return fail(result);
+    }
+    Released<IShellItem> item;
+    result = SHCreateItemFromParsingName(name->c_str(), nullptr, IID_IShellItem,
+                                         reinterpret_cast<void**>(&item.pointer));
+    if (FAILED(result)) {
+        return fail(result);
+    }
+    // No dialog of the shell's own: the program tells the user what happened.
+    const DWORD flags = FOF_ALLOWUNDO | FOF_NO_UI | FOFX_RECYCLEONDELETE | FOFX_EARLYFAILURE;
+    RecycleOnlySink sink;
+    DWORD cookie = 0;
+    result = operation.pointer->SetOperationFlags(flags);
+    if (SUCCEEDED(result)) {
+        result = operation.pointer->Advise(&sink, &cookie);
+    }
+    if (FAILED(result)) {
+        return fail(result);
+    }
+    result = operation.pointer->DeleteItem(item.pointer, nullptr);
+    if (SUCCEEDED(result)) {
+        result = operation.pointer->PerformOperations();
+    }
+    BOOL aborted = FALSE;
+    operation.pointer->GetAnyOperationsAborted(&aborted);
+    operation.pointer->Unadvise(cookie);
+    if (sink.refused()) {
+        // The bin cannot take the file here: it stays where it is.
+        return fail(EXDEV);
+    }
+    if (FAILED(result)) {
+        return fail(result);
+    }
+    if (aborted) {
+        return fail(EIO);
+    }
+    // The operation said it was done: the file must be gone from its name.
+    if (GetFileAttributesW(name->c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return fail(EIO);
+    }
+    return 0;
+}
+
+}  // namespace platform

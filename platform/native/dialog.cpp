@@ -1,0 +1,96 @@
+// CDialog on Windows' dialog manager: the template is the program's resource, the modal loop and
+// its keyboard, default buttons and closing are Windows' own.
+
+#include "afx/dialog.h"
+
+#include "afx/winapp.h"
+#include "dialog_colors.h"
+#include "wait_cursor.h"
+#include "window_link.h"
+
+namespace {
+
+// The dialog being created. The window is attached the moment Windows creates it, before its
+// first message, so that the class sees WM_SIZE and everything else that precedes WM_INITDIALOG.
+CDialog* being_created = nullptr;
+HHOOK creation_hook = nullptr;
+
+LRESULT CALLBACK watch_creation(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_CREATEWND && being_created) {
+        auto* window = reinterpret_cast<HWND>(wparam);
+        being_created->m_hWnd = window;
+        native::attach(window, being_created);
+        being_created = nullptr;
+    }
+    return CallNextHookEx(creation_hook, code, wparam, lparam);
+}
+
+// The subclass sees every message first, WM_INITDIALOG included, and leaves the rest to the
+// dialog manager, which offers them here: there is nothing more to do with them.
+INT_PTR CALLBACK dialog_proc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+INT_PTR CDialog::DoModal() {
+    // Without a parent, a dialog is owned by the application's main window (when that is another).
+    CWnd* owner = parent_;
+    CWinApp* app = AfxGetApp();
+    if (!owner) {
+        owner = app && app->m_pMainWnd != this ? app->m_pMainWnd : nullptr;
+    }
+    HINSTANCE instance = app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
+    HWND outer = m_hWnd;
+    being_created = this;
+    creation_hook = SetWindowsHookExA(WH_CBT, &watch_creation, nullptr, GetCurrentThreadId());
+    const INT_PTR result = DialogBoxParamA(
+        instance, MAKEINTRESOURCEA(static_cast<WORD>(template_id_)),
+        owner ? owner->GetSafeHwnd() : nullptr, &dialog_proc, reinterpret_cast<LPARAM>(this));
+    UnhookWindowsHookEx(creation_hook);
+    being_created = nullptr;
+    m_hWnd = outer;
+    return result;
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+    if (m_hWnd) {
+        ::EndDialog(m_hWnd, result);
+    }
+}
+
+void CDialog::OnOK() {
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog();
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+            return native::paint_dialog_colors(reinterpret_cast<HDC>(wparam));
+        case WM_SETCURSOR:
+            if (native::keep_wait_cursor()) {
+                return TRUE;
+            }
+            return CWnd::DefWindowProc(message, wparam, lparam);
+        default:
+            return CWnd::DefWindowProc(message, wparam, lparam);
+    }
+}

@@ -1,0 +1,39 @@
+#include "paths/wide_windows.h"
+
+#include <windows.h>
+
+namespace winpath {
+
+std::optional<std::wstring> to_wide(std::string_view ansi) {
+    if (ansi.empty()) {
+        return std::wstring();
+    }
+    const int length = static_cast<int>(ansi.size());
+    const int needed =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, nullptr, 0);
+    if (needed <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(static_cast<size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, wide.data(), needed);
+    return wide;
+}
+
+std::optional<std::string> to_ansi(std::wstring_view wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    const int length = static_cast<int>(wide.size());
+    BOOL lossy = FALSE;
+    const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length,
+                                           nullptr, 0, nullptr, &lossy);
+    if (needed <= 0 || lossy) {
+        return std::nullopt;
+    }
+    std::string ansi(static_cast<size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, ansi.data(), needed,
+                        nullptr, nullptr);
+    return ansi;
+}
+
+}  // namespace winpath

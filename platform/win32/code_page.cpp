@@ -1,0 +1,74 @@
+#include "code_page.h"
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+// The code points of Windows-1252's bytes 0x80 to 0x9F; 0 where the code page has no character.
+constexpr std::array<char32_t, 32> upper_controls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::optional<char> byte_for(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        return static_cast<char>(code);
+    }
+    for (std::size_t i = 0; i < upper_controls.size(); ++i) {
+        if (upper_controls[i] != 0 && upper_controls[i] == code) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
+
+// Decodes one UTF-8 sequence at text[at]: its code point and length, or length 0 when invalid.
+std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || at + length > text.size()) {
+        return {0, 0};
+    }
+    char32_t code = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<std::uint8_t>(text[at + i]);
+        if ((next & 0xC0) != 0x80) {
+            return {0, 0};
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+        return {0, 0};
+    }
+    return {code, length};
+}
+
+}  // namespace
+
+std::optional<std::string> ansi_text(std::string_view typed, std::string* first_refused) {
+    std::string bytes;
+    for (std::size_t at = 0; at < typed.size();) {
+        const auto [code, length] = decode(typed, at);
+        const std::optional<char> byte = length > 0 ? byte_for(code) : std::nullopt;
+        if (!byte) {
+            if (first_refused) {
+                *first_refused = std::string(typed.substr(at, length > 0 ? length : 1));
+            }
+            return std::nullopt;
+        }
+        bytes += *byte;
+        at += length;
+    }
+    return bytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Typed text as the program's ANSI calls give it on Windows: bytes of the Windows-1252 code page.
+// Passwords are those bytes on every platform, so that a file encrypted by one build of the
+// program decrypts in the other with the same typed password.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Windows-1252 bytes of text typed into an edit (UTF-8 on Linux), or nothing when it holds a
+// character that the code page cannot hold (or is no valid UTF-8). first_refused gets that
+// character, as typed.
+std::optional<std::string> ansi_text(std::string_view typed, std::string* first_refused = nullptr);
+
+}  // namespace platform
