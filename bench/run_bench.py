@@ -2,18 +2,19 @@
 """Whole runs of Kezmor against the plain tools that do the same work, and how the cost grows.
 
 usage: bench/run_bench.py [--sizes 16M,256M,1G,4G] [--rounds 7] [--build DIR] [--work DIR]
-                          [--trace-sizes 16M,256M] [--peers] [--save FILE]
+                          [--trace-sizes 16M,256M] [--keep-traces DIR] [--peers] [--save FILE]
        bench/run_bench.py --table FILE [FILE ...]
 
 For every size, an encryption is timed against `dd conv=fsync` followed by `shred -n0 -z -u` (the
 copy-and-wipe it replaces) and against the disk's own limit (the same two writes with
 `oflag=direct`), and a decryption against `dd conv=fsync` alone. The members of a round run one
-after the other, in turn first and last (the order is reversed every other round), and each run
-starts from the same state: its previous outputs and the trash removed, a fresh copy of its input
-written, everything flushed with `sync`, and the source of the copy dropped from the page cache.
-The input is dense (random bytes): a sparse file would read no disk. Every round's times are
-printed; the summary gives, per size, the median time of each member, the median of the round's
-ratios with their spread (min-max), and the peak resident memory.
+after the other, in turn first and last (the order is reversed every other round; one untimed
+round goes first), and each run starts from the same state: its previous outputs and the trash
+removed, a fresh copy of its input written, everything flushed with `sync`, the source of the copy
+dropped from the page cache, and the disk left with no request in flight (the discards of removed
+files among them). The input is dense (random bytes): a sparse file would read no disk. Every
+round's times are printed; the summary gives, per size, the median time of each member, the median
+of the round ratios with their spread (min-max), and the peak resident memory.
 
 A size whose files do not fit in the free space is skipped, with the reason. With strace, one run
 of each direction is traced at the trace sizes: the bytes read from and written to the input and
@@ -92,6 +93,13 @@ def drop_from_cache(path):
         os.close(fd)
 
 
+def inflight_file(path):
+    """The counter of requests in flight on the disk that holds path, where the system shows it."""
+    device = os.stat(path).st_dev
+    counter = f"/sys/dev/block/{os.major(device)}:{os.minor(device)}/inflight"
+    return counter if os.path.exists(counter) else None
+
+
 def machine():
     cpu = "unknown"
     with open("/proc/cpuinfo") as info:
@@ -122,6 +130,23 @@ class Bench:
         self.env = dict(os.environ, KEZMOR_DRIVE_C=drive, HOME=self.home,
                         XDG_DATA_HOME=os.path.join(self.home, "data"))
         os.makedirs(self.sources)
+        self.inflight = inflight_file(work)
+
+    def settle(self):
+        """Flushes everything, then waits until the disk has had no request in flight for 50 ms:
+        the blocks of removed files are discarded after the flush, and a run that started while
+        they were would pay for what the run before it left. Other users of the disk may keep it
+        busy, so the wait ends after 5 s whatever happens."""
+        os.sync()
+        if not self.inflight:
+            return
+        quiet = 0
+        deadline = time.monotonic() + 5
+        while quiet < 5 and time.monotonic() < deadline:
+            with open(self.inflight) as counter:
+                busy = sum(int(n) for n in counter.read().split())
+            quiet = quiet + 1 if busy == 0 else 0
+            time.sleep(0.01)
 
     def fresh(self, source, name):
         """The state every run starts from; returns the path of the fresh copy of source."""
@@ -134,6 +159,7 @@ class Bench:
         shutil.copyfile(source, target)
         os.sync()
         drop_from_cache(source)
+        self.settle()
         return target
 
     def timed(self, commands, stdin_text=None):
@@ -251,7 +277,9 @@ def decrypt_members(bench, size, with_start):
                                       "status=none"]]),
     }
     if with_start:
+        # What starting any command costs here, and what starting the program costs beyond it.
         members["start+close"] = bench.kezmor_start_and_close
+        members["true"] = lambda _target: bench.timed([["true"]])
     return members
 
 
@@ -260,9 +288,15 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
     times = {member: [] for member in members}
     peaks = {member: [] for member in members}
     cpu = {member: [] for member in members}
+    ours_first = []
     names = list(members)
+    # One untimed run of each first: every timed run then follows runs of the same kinds, and
+    # none pays for the making of the sources.
+    for member in names:
+        members[member](bench.fresh(source, name))
     for round_number in range(rounds):
         order = names if round_number % 2 == 0 else list(reversed(names))
+        ours_first.append(order.index("kezmor") < order.index(baseline))
         for member in order:
             target = bench.fresh(source, name)
             elapsed, peak = members[member](target)
@@ -275,21 +309,31 @@ def alternate(bench, label, source, name, members, rounds, baseline, first_check
         ratio = times["kezmor"][-1] / times[baseline][-1]
         print(f"  {label} round {round_number + 1} ({order[0]} first): {line}; "
               f"kezmor/{baseline} {ratio:.2f}", flush=True)
-    return {"times": times, "peak_kib": peaks, "cpu": cpu}
+    return {"times": times, "peak_kib": peaks, "cpu": cpu, "ours_first": ours_first}
 
 
 def spread(values):
     return {"median": statistics.median(values), "min": min(values), "max": max(values)}
 
 
+def order_flags(result):
+    """Per round, whether Kezmor ran before the baseline; saved runs that do not say ran it
+    first in every even round."""
+    rounds = len(result["times"]["kezmor"])
+    return result.get("ours_first") or [r % 2 == 0 for r in range(rounds)]
+
+
 def ratios(result, ours, base):
-    """The spread of the round ratios, and their medians in the rounds where ours ran first
-    (even rounds) and where it ran after the baseline: what is left of an order effect."""
+    """The spread of the round ratios, and their medians in the rounds where ours ran first and
+    where it ran after the baseline: what is left of an order effect."""
     each = [a / b for a, b in zip(result["times"][ours], result["times"][base])]
     summary = spread(each)
-    summary["ours_first"] = statistics.median(each[0::2])
-    if len(each) > 1:
-        summary["ours_after"] = statistics.median(each[1::2])
+    flags = order_flags(result)
+    first = [r for r, flag in zip(each, flags) if flag]
+    after = [r for r, flag in zip(each, flags) if not flag]
+    if first and after:
+        summary["ours_first"] = statistics.median(first)
+        summary["ours_after"] = statistics.median(after)
     return summary
 
 
@@ -389,7 +433,6 @@ def bench_size(bench, size, rounds, peers, trace):
     if free < need:
         reason = (f"needs {need / (1 << 30):.1f} GiB free (a source, its fresh copy, the output "
                   f"and {SPARE // MIB} MiB to spare), {free / (1 << 30):.1f} GiB free")
-        print(f"{label}: skipped: {reason}", flush=True)
         return {"size": size, "skipped": reason}
     result = {"size": size, "rounds": rounds, "load_before": load_average()}
     print(f"{label}: making the dense input", flush=True)
@@ -455,7 +498,7 @@ def describe(result):
                          f"{peak_mib(data, member):6.1f} MiB peak "
                          f"{statistics.median(data['cpu'][member]):6.3f} s of processor")
     lines.append("  encrypt / dd+shred: " + spread_text(e["ratio"]))
-    lines.append("  encrypt / disk floor: " + spread_text(e["to_floor"]))
+    lines.append("  encrypt / disk limit: " + spread_text(e["to_floor"]))
     for peer, ratio in e.get("peers", {}).items():
         lines.append(f"  encrypt / {peer}: " + spread_text(ratio))
     lines.append("  decrypt / dd: " + spread_text(d["ratio"]))
@@ -479,6 +522,38 @@ def range_text(values, form="{:.2f}"):
     return f"{form.format(values['median'])} ({form.format(values['min'])}–{form.format(values['max'])})"
 
 
+def summarise(result):
+    """The ratios of one size's rounds, from their times."""
+    e, d = result["encrypt"], result["decrypt"]
+    e["ratio"] = ratios(e, "kezmor", "dd+shred")
+    e["to_floor"] = ratios(e, "kezmor", "floor")
+    d["ratio"] = ratios(d, "kezmor", "dd")
+    d["overhead_ms"] = spread([(a - b) * 1000 for a, b in
+                               zip(d["times"]["kezmor"], d["times"]["dd"])])
+
+
+def pooled(earlier, later):
+    """The rounds of two runs of one size as one set: each ratio stays within its own round.
+    The later run's traces are kept."""
+    if "skipped" in later:
+        return earlier
+    if "skipped" in earlier:
+        return later
+    both = dict(later, rounds=earlier["rounds"] + later["rounds"],
+                load_before=min(earlier["load_before"], later["load_before"]),
+                load_after=max(earlier["load_after"], later["load_after"]))
+    for direction in ("encrypt", "decrypt"):
+        joined = {"ours_first": order_flags(earlier[direction]) +
+                  order_flags(later[direction])}
+        for part in ("times", "peak_kib", "cpu"):
+            members = set(earlier[direction][part]) & set(later[direction][part])
+            joined[part] = {m: earlier[direction][part][m] + later[direction][part][m]
+                            for m in members}
+        both[direction] = joined
+    summarise(both)
+    return both
+
+
 def table(saved):
     """The README's tables and the goals, from one or more saved runs."""
     results = {}
@@ -488,14 +563,15 @@ def table(saved):
             run = json.load(data)
         machines.append(run["machine"])
         for result in run["results"]:
-            results[result["size"]] = result
+            size = result["size"]
+            results[size] = pooled(results[size], result) if size in results else result
     rows = [results[size] for size in sorted(results)]
     out = []
     for info in machines:
         out.append(f"<!-- {info['date']}: {info['cpu']}, {info['cores']} cores, "
                    f"{info['memory_gib']} GiB, Linux {info['kernel']} -->")
-    out.append("| size | rounds | Kezmor encrypt | `dd` + `shred` | ratio | disk floor | "
-               "ratio to floor | Kezmor decrypt | `dd conv=fsync` | ratio | peak memory |")
+    out.append("| size | rounds | Kezmor encrypt | `dd` + `shred` | ratio | disk limit | "
+               "ratio to the limit | Kezmor decrypt | `dd conv=fsync` | ratio | peak memory |")
     out.append("|---|---|---|---|---|---|---|---|---|---|---|")
     for row in rows:
         if "skipped" in row:
@@ -521,24 +597,34 @@ def table(saved):
              "ratio", GOAL_DECRYPT),
             (f"encrypt at most {GOAL_ENCRYPT} of dd + shred, 256 MiB and up", large, "encrypt",
              "ratio", GOAL_ENCRYPT),
-            (f"encrypt within {GOAL_FLOOR} of the disk floor, 1 GiB and up", huge, "encrypt",
+            (f"encrypt within {GOAL_FLOOR} of the disk's limit, 1 GiB and up", huge, "encrypt",
              "to_floor", GOAL_FLOOR)):
-        measured = ", ".join(f"{size_name(r['size'])} {r[key][part]['median']:.2f}"
-                             for r in group)
-        met = group and all(r[key][part]["median"] <= limit for r in group)
-        out.append(f"- {text}: {measured or 'not measured'}: {'met' if met else 'NOT met'}")
+        measured = ", ".join(
+            f"{size_name(r['size'])} {r[key][part]['median']:.3f}"
+            + (f" (Kezmor first {r[key][part]['ours_first']:.2f}, after "
+               f"{r[key][part]['ours_after']:.2f})" if "ours_after" in r[key][part] else "")
+            for r in group)
+        if not group:
+            out.append(f"- {text}: not measured")
+            continue
+        met = all(r[key][part]["median"] <= limit for r in group)
+        out.append(f"- {text}: {measured}: {'met' if met else 'NOT met'}")
     peak = max((max(peak_mib(r["encrypt"], "kezmor"), peak_mib(r["decrypt"], "kezmor"))
                 for r in done), default=0)
-    out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most {peak:.1f} MiB: "
-               f"{'met' if done and peak < GOAL_MEMORY_MIB else 'NOT met'}")
+    if done:
+        out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most {peak:.1f} "
+                   f"MiB: {'met' if peak < GOAL_MEMORY_MIB else 'NOT met'}")
     small = [r for r in done if r["size"] <= 16 * MIB]
     for r in small:
         d = r["decrypt"]
-        start = median_of(d, "start+close") * 1000 if "start+close" in d["times"] else None
+        start = ""
+        if "start+close" in d["times"] and "true" in d["times"]:
+            program = median_of(d, "start+close") * 1000
+            spawn = median_of(d, "true") * 1000
+            start = (f" (a run that accepts the disclaimer and closes takes {program:.1f} ms, "
+                     f"starting /bin/true {spawn:.1f} ms)")
         out.append(f"- fixed overhead of a decryption at {size_name(r['size'])}: "
-                   f"{range_text(d['overhead_ms'], '{:.0f}')} ms more than dd"
-                   + (f" (of which {start:.0f} ms start a process, load the key file and close)"
-                      if start is not None else ""))
+                   f"{range_text(d['overhead_ms'], '{:.0f}')} ms more than dd{start}")
     for r in done:
         for direction in ("encrypt", "decrypt"):
             trace = r.get(f"trace_{direction}")
