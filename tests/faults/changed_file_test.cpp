@@ -94,6 +94,19 @@ class ChangedFile : public ProgramTest {
         EXPECT_TRUE(session->send(answer_then));
         return session->finish();
     }
+    // The same while "Done." waits; the box that says why the file is kept is answered too.
+    ProgramRun run_while_done_waits(const Change& change) {
+        return run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
+                               "answer ok\nanswer ok\nclose\n", change);
+    }
+    // The box after "Done." when C:\DOCS\DATA.BIN changed: `copy` names the copy that stays.
+    static std::string kept_box(const std::string& copy) {
+        return box_line("Error", 0x30,
+                        "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept "
+                        "as it is now.\n\n" +
+                            copy + " holds what it held before.",
+                        1);
+    }
 };
 
 TEST_F(ChangedFile, WhileDoneWaitsNothingButTheBytesThatWereEncryptedIsWiped) {
@@ -103,16 +116,10 @@ TEST_F(ChangedFile, WhileDoneWaitsNothingButTheBytesThatWereEncryptedIsWiped) {
         fs::remove_all(drive.path() / "Docs");
         drive.write("Docs/DATA.BIN", plain);
         drive.write("Docs/OTHER.BIN", other_content);
-        const auto run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
-                                         "answer ok\nanswer ok\nclose\n", change);
+        const auto run = run_while_done_waits(change);
         EXPECT_EQ(run.status, 0) << run.all();
         EXPECT_THAT(run.events("box"),
-                    testing::Contains(box_line(
-                        "Error", 0x30,
-                        "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept "
-                        "as it is now.\n\nThe encrypted copy C:\\DOCS\\DATA.BI! holds what it held "
-                        "before.",
-                        1)))
+                    testing::Contains(kept_box("The encrypted copy C:\\DOCS\\DATA.BI!")))
             << run.all();
         EXPECT_TRUE(drive.read("Docs/DATA.BI!") == encrypted(plain, "secret1", "bin"));
         EXPECT_EQ(drive.read("Docs/OTHER.BIN"), other_content);
@@ -154,16 +161,10 @@ TEST_F(ChangedFile, AnEncryptedFileThatChangedWhileDoneWaitsStaysOutOfTheTrash) 
     const std::string plain = sample(5000);
     drive.write("Docs/DATA.BIN", encrypted(plain, "secret1", "txt"));
     drive.write("Docs/OTHER.BIN", other_content);
-    const auto run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
-                                     "answer ok\nanswer ok\nclose\n", changes[1]);
+    const auto run = run_while_done_waits(changes[1]);
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_THAT(
-        run.events("box"),
-        testing::Contains(box_line(
-            "Error", 0x30,
-            "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept as "
-            "it is now.\n\nThe decrypted copy C:\\DOCS\\DATA.txt holds what it held before.",
-            1)))
+    EXPECT_THAT(run.events("box"),
+                testing::Contains(kept_box("The decrypted copy C:\\DOCS\\DATA.txt")))
         << run.all();
     EXPECT_EQ(drive.read("Docs/DATA.BIN"), "the editor's new version");
     EXPECT_TRUE(drive.read("Docs/DATA.txt") == plain);
@@ -180,8 +181,7 @@ TEST_F(ChangedFile, WhatIsEmptiedOrMovedWhileDoneWaitsIsNeitherWipedNorTrashed) 
                                               std::ios::trunc);
                             },
                             nullptr};
-    auto run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
-                               "answer ok\nanswer ok\nclose\n", emptied);
+    auto run = run_while_done_waits(emptied);
     EXPECT_EQ(run.status, 0) << run.all();
     EXPECT_THAT(run.events("box"),
                 testing::Contains(box_line("Error", 0x30,
@@ -202,16 +202,10 @@ TEST_F(ChangedFile, WhatIsEmptiedOrMovedWhileDoneWaitsIsNeitherWipedNorTrashed) 
                                 drive.write("Docs/DATA.BIN", "another encrypted file");
                             },
                             nullptr};
-    run = run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
-                          "answer ok\nanswer ok\nclose\n", swapped);
+    run = run_while_done_waits(swapped);
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_THAT(
-        run.events("box"),
-        testing::Contains(box_line(
-            "Error", 0x30,
-            "C:\\DOCS\\DATA.BIN changed after Kezmor had read it, so it has been kept as "
-            "it is now.\n\nThe decrypted copy C:\\DOCS\\DATA.txt holds what it held before.",
-            1)))
+    EXPECT_THAT(run.events("box"),
+                testing::Contains(kept_box("The decrypted copy C:\\DOCS\\DATA.txt")))
         << run.all();
     EXPECT_EQ(drive.read("Docs/DATA.BIN"), "another encrypted file");
     EXPECT_TRUE(drive.read("Docs.old/DATA.BIN") == encrypted(plain, "secret1", "txt"));
