@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "crc.h"
 #include "crt/read_blocks.h"
@@ -24,11 +26,49 @@ bool ProvenOutput::create(const platform::HeldFile& input) {
     return file_.create_beside(input) == 0 || fail("the file could not be created");
 }
 
-bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char* old_ext,
-                                    const char* password) {
+bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
+                                           const std::function<bool()>& read_back) {
+    // The access first, so that the flush takes it to the disk with the bytes.
+    if (file_.take_access_of(input) != 0) {
+        return fail("its permissions could not be set");
+    }
     if (file_.reopen(O_RDONLY) != 0) {
         return fail("it could not be read back");
     }
+    int flush_error = 0;
+    const auto flush = [&] {
+        if (file_.file().sync() != 0) {
+            flush_error = errno == 0 ? EIO : errno;
+        }
+    };
+    bool proven = false;
+    try {
+        std::thread flushing(flush);
+        proven = read_back();
+        flushing.join();
+    } catch (const std::system_error&) {
+        // No second thread to be had: the same work, one after the other.
+        proven = read_back();
+        flush();
+    }
+    if (!proven) {
+        return false;
+    }
+    if (flush_error != 0) {
+        errno = flush_error;
+        return fail("it could not be flushed to the disk");
+    }
+    return true;
+}
+
+bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char* old_ext,
+                                    const char* password) {
+    return read_back_while_flushed(input,
+                                   [&] { return encryption_read_back(input, old_ext, password); });
+}
+
+bool ProvenOutput::encryption_read_back(const platform::HeldFile& input, const char* old_ext,
+                                        const char* password) {
     const platform::File& output = file_.file();
     std::uint8_t header[header_size] = {};
     std::uint8_t expected[header_size];
@@ -78,35 +118,28 @@ bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char*
     return true;
 }
 
-bool ProvenOutput::prove_decryption(std::int64_t size, std::uint16_t written_crc) {
-    if (file_.reopen(O_RDONLY) != 0) {
-        return fail("it could not be read back");
-    }
-    std::uint16_t crc = 0;
-    std::int64_t count = 0;
-    if (!crt::read_blocks(file_.file(), 0, size + 1, [&](const std::uint8_t* data, std::size_t n) {
-            crc = keys::crc16_update(crc, data, n);
-            count += static_cast<std::int64_t>(n);
-        })) {
-        return fail("it could not be read back");
-    }
-    if (count != size || crc != written_crc) {
-        errno = EIO;
-        return fail("its bytes are not the ones written");
-    }
-    return true;
+bool ProvenOutput::prove_decryption(const platform::HeldFile& input, std::int64_t size,
+                                    std::uint16_t written_crc) {
+    return read_back_while_flushed(input, [&] {
+        std::uint16_t crc = 0;
+        std::int64_t count = 0;
+        if (!crt::read_blocks(file_.file(), 0, size + 1,
+                              [&](const std::uint8_t* data, std::size_t n) {
+                                  crc = keys::crc16_update(crc, data, n);
+                                  count += static_cast<std::int64_t>(n);
+                              })) {
+            return fail("it could not be read back");
+        }
+        if (count != size || crc != written_crc) {
+            errno = EIO;
+            return fail("its bytes are not the ones written");
+        }
+        return true;
+    });
 }
 
 ProvenOutput::Commit ProvenOutput::commit(const platform::HeldFile& input,
                                           const std::string& name) {
-    if (file_.take_access_of(input) != 0) {
-        fail("its permissions could not be set");
-        return Commit::not_named;
-    }
-    if (file_.file().sync() != 0) {
-        fail("it could not be flushed to the disk");
-        return Commit::not_named;
-    }
     if (file_.give_name(input, name) != 0) {
         fail(errno == EEXIST ? "a file of that name appeared meanwhile"
                              : "it could not be given its name");

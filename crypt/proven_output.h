@@ -1,7 +1,8 @@
 #pragma once
 // The output of a run, written beside the input without a name (or under a temporary one), and
 // given its own name only once it has been read back and proven and flushed to the disk. Until
-// then it is removed when the run ends.
+// then it is removed when the run ends. The proof reads the output while the disk takes it: the
+// flush waits on the disk and the proof on the processor, and both end before the file is named.
 //
 // An encryption's output is transformed back and compared with the input, read again: its input
 // is wiped afterwards, and only the bytes themselves can show a fault in the transform. A
@@ -9,6 +10,7 @@
 // trash, not through the wipe.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "crt/held_file.h"
@@ -20,17 +22,21 @@ class ProvenOutput {
     bool create(const platform::HeldFile& input);
     platform::NewFile& file() { return file_; }
 
-    // Reads the finished encryption back: true when its header is the one written, its signature
-    // the one its body gives with the password, and its body gives back the input's bytes.
+    // Both proofs first give the finished output the input's access and then flush it to the
+    // disk while they read it back.
+    //
+    // An encryption is proven when its header is the one written, its signature the one its body
+    // gives with the password, and its body gives back the input's bytes.
     bool prove_encryption(const platform::HeldFile& input, const char* old_ext,
                           const char* password);
-    // Reads the finished decryption back: true when it holds `size` bytes whose CRC-16/ARC is
-    // written_crc, the checksum of what was written.
-    bool prove_decryption(std::int64_t size, std::uint16_t written_crc);
+    // A decryption is proven when it holds `size` bytes whose CRC-16/ARC is written_crc, the
+    // checksum of what was written.
+    bool prove_decryption(const platform::HeldFile& input, std::int64_t size,
+                          std::uint16_t written_crc);
 
     enum class Commit { named, not_named, named_not_durable };
-    // Gives the output the input's access, flushes it to the disk, gives it its name (never
-    // replacing a file) and flushes its folder.
+    // Gives the proven and flushed output its name (never replacing a file) and flushes its
+    // folder.
     Commit commit(const platform::HeldFile& input, const std::string& name);
 
     // True when the named output is still what was written, under its name.
@@ -48,6 +54,12 @@ class ProvenOutput {
 
   private:
     bool fail(const std::string& what);
+    // Gives the output the input's access, opens it again for reading, and runs `read_back` while
+    // the file is flushed: true when both succeeded.
+    bool read_back_while_flushed(const platform::HeldFile& input,
+                                 const std::function<bool()>& read_back);
+    bool encryption_read_back(const platform::HeldFile& input, const char* old_ext,
+                              const char* password);
 
     platform::NewFile file_;
     std::string error_;

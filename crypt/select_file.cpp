@@ -260,9 +260,9 @@ bool Run::write_output() {
 }
 
 bool Run::prove_output() {
-    const bool proven = eflag == 0
-                            ? output_.prove_encryption(input_, old_ext, password_.c_str())
-                            : output_.prove_decryption(input_.size() - header_size, written_crc_);
+    const bool proven =
+        eflag == 0 ? output_.prove_encryption(input_, old_ext, password_.c_str())
+                   : output_.prove_decryption(input_, input_.size() - header_size, written_crc_);
     if (!proven && output_.input_unreadable()) {
         output_.discard();
         warn(unreadable_text(input_file, errno));

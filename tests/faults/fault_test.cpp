@@ -267,12 +267,17 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     const std::regex open_line(
         R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+)[^=]*= (\d+))re");
     const std::regex fd_call(R"re((pwrite64|pread64|write|fsync|close)\((\d+)[,)])re");
+    // The output's flush runs on a thread of its own while the output is read back: where the
+    // two meet, the trace shows the flush's start and its end on lines of their own.
+    const std::regex flush_start(R"re(^(\d+) +fsync\((\d+) <unfinished)re");
+    const std::regex flush_end(R"re(^(\d+) +<\.\.\. fsync resumed>)re");
+    std::map<std::string, int> flushing;  // thread -> the descriptor it flushes
     // What each open descriptor is: the output (unnamed or temporary), a folder, or the input
     // opened for writing.
     enum class Kind { output, folder, input_for_writing, other };
     std::map<int, Kind> open_fds;
-    long last_temp_write = -1, read_back = -1, temp_fsync = -1, rename = -1, folder_fsync = -1,
-         input_write = -1;
+    long last_temp_write = -1, read_back = -1, last_read_back = -1, temp_fsync = -1, rename = -1,
+         folder_fsync = -1, input_write = -1;
     for (long i = 0; i < static_cast<long>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
         std::smatch m;
@@ -303,6 +308,13 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
                    (line.find("linkat(") != std::string::npos &&
                     line.find("DATA.BI!") != std::string::npos)) {
             rename = i;
+        } else if (std::regex_search(line, m, flush_start)) {
+            flushing[m[1]] = std::stoi(m[2]);
+        } else if (std::regex_search(line, m, flush_end)) {
+            const auto fd = open_fds.find(flushing[m[1]]);
+            if (fd != open_fds.end() && fd->second == Kind::output) {
+                temp_fsync = i;
+            }
         } else if (std::regex_search(line, m, fd_call)) {
             const auto it = open_fds.find(std::stoi(m[2]));
             if (it == open_fds.end()) {
@@ -315,9 +327,9 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
             } else if (writes && it->second == Kind::output) {
                 last_temp_write = i;
                 read_back = -1;
-            } else if (call == "pread64" && it->second == Kind::output && last_temp_write >= 0 &&
-                       read_back < 0) {
-                read_back = i;
+            } else if (call == "pread64" && it->second == Kind::output && last_temp_write >= 0) {
+                read_back = read_back < 0 ? i : read_back;
+                last_read_back = i;
             } else if (call == "fsync" && it->second == Kind::output) {
                 temp_fsync = i;
             } else if (call == "fsync" && it->second == Kind::folder && rename >= 0) {
@@ -329,7 +341,8 @@ TEST_F(Ordering, TheInputIsFirstWrittenAfterTheOutputIsDurable) {
     }
     EXPECT_GE(last_temp_write, 0);
     EXPECT_GT(read_back, last_temp_write) << "read back after the last write";
-    EXPECT_GT(temp_fsync, read_back) << "flushed after it was proven";
+    EXPECT_GT(temp_fsync, last_temp_write) << "flushed after the last write";
+    EXPECT_GT(rename, last_read_back) << "named after it was proven";
     EXPECT_GT(rename, temp_fsync) << "named after it was flushed";
     EXPECT_GT(folder_fsync, rename) << "its name flushed";
     EXPECT_GT(input_write, folder_fsync) << "the input touched only after all of that";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -29,8 +30,9 @@ void FailingCalls::shorten(const std::string& call, int nth, std::size_t most) {
 }
 
 std::size_t FailingCalls::allowed(const char* call, std::size_t length) const {
+    const std::lock_guard hold(lock_);
     for (const auto& chosen : shortened_) {
-        if (chosen.call == call && count(call) == chosen.nth) {
+        if (chosen.call == call && counted(call) == chosen.nth) {
             return std::min(length, static_cast<std::size_t>(chosen.value));
         }
     }
@@ -44,6 +46,11 @@ void FailingCalls::before(const std::string& call, int nth, std::function<void()
 }
 
 int FailingCalls::count(const std::string& call) const {
+    const std::lock_guard hold(lock_);
+    return counted(call);
+}
+
+int FailingCalls::counted(const std::string& call) const {
     int n = 0;
     for (const auto& entry : log) {
         n += entry.call == call ? 1 : 0;
@@ -52,15 +59,22 @@ int FailingCalls::count(const std::string& call) const {
 }
 
 bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t length) {
-    if (key_file_fds_.count(fd) != 0) {
-        return false;
+    bool happens = false;
+    {
+        const std::lock_guard hold(lock_);
+        if (key_file_fds_.count(fd) != 0) {
+            return false;
+        }
+        log.push_back({call, fd, offset, length});
+        happens = happen_ && before_call_ == call && counted(call) == before_nth_;
     }
-    log.push_back({call, fd, offset, length});
-    if (happen_ && before_call_ == call && count(call) == before_nth_) {
+    // Outside the lock: what happens may well make calls of its own.
+    if (happens) {
         happen_();
     }
+    const std::lock_guard hold(lock_);
     for (const auto& chosen : failures_) {
-        if (chosen.call == call && count(call) == chosen.nth) {
+        if (chosen.call == call && counted(call) == chosen.nth) {
             errno = chosen.value;
             return true;
         }
@@ -77,6 +91,7 @@ int FailingCalls::openat(int folder, const char* name, int flags, mode_t mode) {
         strcasecmp(name + opened.size() - 10, "KEZMOR.DTA") == 0) {
         const int fd = platform::FileCalls::openat(folder, name, flags, mode);
         if (fd >= 0) {
+            const std::lock_guard hold(lock_);
             key_file_fds_.insert(fd);
         }
         return fd;
@@ -84,7 +99,7 @@ int FailingCalls::openat(int folder, const char* name, int flags, mode_t mode) {
     return PASS_OR_FAIL(openat, folder, folder, name, flags, mode);
 }
 int FailingCalls::close(int fd) {
-    if (key_file_fds_.erase(fd) != 0) {
+    if (const std::lock_guard hold(lock_); key_file_fds_.erase(fd) != 0) {
         return platform::FileCalls::close(fd);
     }
     return PASS_OR_FAIL(close, fd, fd);

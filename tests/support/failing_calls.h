@@ -3,6 +3,7 @@
 // called, and fails the chosen call (the nth of its kind, counted from 1) with a chosen error.
 
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,4 +83,7 @@ class FailingCalls final : public platform::FileCalls {
     std::function<void()> happen_;
     bool leave_out_key_file_ = false;
     std::set<int> key_file_fds_;
+    // A run flushes its output on a second thread while it reads the output back.
+    mutable std::mutex lock_;
+    int counted(const std::string& call) const;  // count(), with the lock held
 };
