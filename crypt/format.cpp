@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "body_crc.h"
 #include "crc.h"
 #include "crt/crt.h"
 #include "crt/read_blocks.h"
@@ -38,10 +39,7 @@ void signature_text(std::uint16_t body_crc, const char* password, char* signatur
 
 int compute_signature(const platform::HeldFile& file, const char* password, char* signature) {
     std::uint16_t crc = 0;
-    const bool read = crt::read_blocks(
-        file.file(), header_size, file.size(),
-        [&](const std::uint8_t* data, std::size_t n) { crc = keys::crc16_update(crc, data, n); });
-    if (!read) {
+    if (!body_crc(file.file(), header_size, file.size(), crc)) {
         return 1;
     }
     signature_text(crc, password, signature);

@@ -211,6 +211,12 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t folded_crc16(std::uint32_t 
 
 }  // namespace
 
+std::uint16_t crc16_combine(std::uint16_t first, std::uint16_t second,
+                            std::uint64_t second_length) {
+    const auto across = ZeroRun<std::uint16_t>::of(crc16_tables, second_length);
+    return static_cast<std::uint16_t>(across.apply(first) ^ second);
+}
+
 std::uint16_t crc16_update(std::uint16_t crc, const std::uint8_t* data, std::size_t length) {
 #if defined(__x86_64__)
     static const bool has_clmul = __builtin_cpu_supports("pclmul");

@@ -32,6 +32,10 @@ std::uint16_t crc16_update(std::uint16_t crc, const std::uint8_t* data, std::siz
 std::uint16_t crc16_update_by_tables(std::uint16_t crc, const std::uint8_t* data,
                                      std::size_t length);
 
+// The register for two stretches fed one after the other, from the registers each gives when fed
+// from zero on its own: parts of a message can be checked side by side.
+std::uint16_t crc16_combine(std::uint16_t first, std::uint16_t second, std::uint64_t second_length);
+
 // Feeds bytes into a CRC-32 register (kept uninverted between calls).
 std::uint32_t crc32_update(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 

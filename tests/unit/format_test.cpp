@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "answering_backend.h"
+#include "body_crc.h"
+#include "crc.h"
 #include "crt/crt.h"
 #include "drive_c.h"
 #include "failing_calls.h"
@@ -221,6 +223,43 @@ TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
     FailingCalls calls;
     calls.fail("pread", 2, EIO);
     EXPECT_EQ(check_password(zeros, "Secret"), -1);
+}
+
+TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
+    // Parts of 16 MiB and more are read side by side; the odd length leaves a short last part.
+    std::mt19937 rng(7);
+    std::string bytes((48 << 20) + 12345, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(rng() & 0xFF);
+    }
+    drive.write("LONG.DO!", bytes);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\LONG.DO!"), platform::HeldFile::Hold::held);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const struct {
+        std::int64_t from, to;
+        std::size_t length;  // the bytes that count: the file may end before `to`
+    } cases[] = {
+        {header_size, held.size(), bytes.size() - header_size},
+        {header_size, held.size() + (40 << 20), bytes.size() - header_size},
+        {17 << 20, 50 << 20, bytes.size() - (17 << 20)},
+        {5, 5 + (32 << 20), 32 << 20},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t crc = 0;
+        ASSERT_TRUE(body_crc(held.file(), c.from, c.to, crc));
+        EXPECT_EQ(crc, keys::crc16_update_by_tables(0, data + c.from, c.length))
+            << c.from << " to " << c.to;
+    }
+    // A read that fails in any part fails the whole.
+    for (int nth : {1, 20, 49}) {
+        FailingCalls calls;
+        calls.fail("pread", nth, EIO);
+        std::uint16_t crc = 0;
+        errno = 0;
+        EXPECT_FALSE(body_crc(held.file(), header_size, held.size(), crc)) << "read " << nth;
+        EXPECT_EQ(errno, EIO);
+    }
 }
 
 TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {

@@ -61,6 +61,11 @@ TEST(Checksums, FastKernelsAgreeWithThePlainMethodAtAnyLengthAndSplit) {
         const std::uint16_t split =
             keys::crc16_update(keys::crc16_update(0, data, cut), data + cut, bytes.size() - cut);
         ASSERT_EQ(split, reference_crc16(bytes));
+        // And two pieces checked apart give the whole when combined.
+        const std::uint16_t apart = keys::crc16_combine(
+            keys::crc16_update(0, data, cut), keys::crc16_update(0, data + cut, bytes.size() - cut),
+            bytes.size() - cut);
+        ASSERT_EQ(apart, reference_crc16(bytes)) << bytes.size() << " cut at " << cut;
     }
 }
 
