@@ -40,6 +40,12 @@ void CWinApp::EndWaitCursor() {
     }
 }
 
+void CWinApp::ShowProgress(ULONGLONG done, ULONGLONG total) {
+    if (wait_cursor_depth_ > 0) {
+        platform::backend().show_progress(done, total);
+    }
+}
+
 // The program names no help file, so there is nothing to show.
 void CWinApp::OnHelp() {}
 

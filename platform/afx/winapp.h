@@ -20,6 +20,9 @@ class CWinApp : public CCmdTarget {
     HICON LoadIcon(UINT id) const;
     void BeginWaitCursor();
     void EndWaitCursor();
+    // While the wait cursor is on, shows how much of the work under way is done: `done` of
+    // `total`, in whatever unit the work is counted. Called from the thread of the windows only.
+    void ShowProgress(ULONGLONG done, ULONGLONG total);
     void OnHelp();
 
     DECLARE_MESSAGE_MAP()

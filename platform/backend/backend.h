@@ -41,6 +41,8 @@ class Backend {
     virtual std::optional<std::string> open_file(const OpenFileRequest& request) = 0;
 
     virtual void set_wait_cursor(bool on) = 0;
+    // How much of the work under way while the wait cursor is on is done: `done` of `total`.
+    virtual void show_progress(std::uint64_t done, std::uint64_t total) = 0;
     virtual void window_changed(HWND window) = 0;  // its icons or system menu changed
     virtual void minimize(HWND window, bool minimized) = 0;
     virtual bool is_iconic(HWND window) = 0;

@@ -2,24 +2,60 @@
 
 #include <shobjidl.h>
 
-namespace native {
+#include "taskbar_value.h"
 
-void show_busy_on_taskbar(HWND window, bool busy) {
-    if (!window) {
+namespace native {
+namespace {
+
+// The button that shows the wait cursor's progress, while there is one.
+struct Button {
+    HWND window = nullptr;
+    ITaskbarList3* taskbar = nullptr;
+    bool counted = false;  // showing a value, no longer Windows' indeterminate progress
+};
+Button button;
+
+}  // namespace
+
+void start_taskbar_progress(HWND window) {
+    if (!window || button.taskbar) {
         return;
     }
-    // Created for each change: a run starts and ends a couple of times at most, and no pointer is
-    // kept across the apartment's life. Without a taskbar (a server core, Wine without a
-    // desktop) there is nothing to show, and nothing fails.
+    // Without a taskbar (a server core, Wine without a desktop) there is nothing to show, and
+    // nothing fails.
     ITaskbarList3* taskbar = nullptr;
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
                                 reinterpret_cast<void**>(&taskbar)))) {
         return;
     }
-    if (SUCCEEDED(taskbar->HrInit())) {
-        taskbar->SetProgressState(window, busy ? TBPF_INDETERMINATE : TBPF_NOPROGRESS);
+    if (FAILED(taskbar->HrInit())) {
+        taskbar->Release();
+        return;
     }
-    taskbar->Release();
+    // Busy, for as long as the work has not been counted.
+    taskbar->SetProgressState(window, TBPF_INDETERMINATE);
+    button = {window, taskbar, false};
+}
+
+void show_taskbar_progress(std::uint64_t done, std::uint64_t total) {
+    const std::optional<TaskbarValue> value = taskbar_value(done, total);
+    if (!button.taskbar || !value) {
+        return;
+    }
+    if (!button.counted) {
+        button.taskbar->SetProgressState(button.window, TBPF_NORMAL);
+        button.counted = true;
+    }
+    button.taskbar->SetProgressValue(button.window, value->completed, value->total);
+}
+
+void end_taskbar_progress() {
+    if (!button.taskbar) {
+        return;
+    }
+    button.taskbar->SetProgressState(button.window, TBPF_NOPROGRESS);
+    button.taskbar->Release();
+    button = {};
 }
 
 }  // namespace native

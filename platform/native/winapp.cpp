@@ -36,14 +36,20 @@ HICON CWinApp::LoadIcon(UINT id) const {
 void CWinApp::BeginWaitCursor() {
     if (wait_cursor_depth_++ == 0) {
         native::show_wait_cursor(true);
-        native::show_busy_on_taskbar(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, true);
+        native::start_taskbar_progress(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
     }
 }
 
 void CWinApp::EndWaitCursor() {
     if (wait_cursor_depth_ > 0 && --wait_cursor_depth_ == 0) {
         native::show_wait_cursor(false);
-        native::show_busy_on_taskbar(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, false);
+        native::end_taskbar_progress();
+    }
+}
+
+void CWinApp::ShowProgress(ULONGLONG done, ULONGLONG total) {
+    if (wait_cursor_depth_ > 0) {
+        native::show_taskbar_progress(done, total);
     }
 }
 

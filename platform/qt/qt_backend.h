@@ -16,6 +16,9 @@ class QtBackend : public platform::Backend, public crt::Observer {
                     UINT style) override;
     std::optional<std::string> open_file(const platform::OpenFileRequest& request) override;
     void set_wait_cursor(bool on) override;
+    // Linux desktops have no progress on a window's entry in their task lists that all of them
+    // show: the wait cursor alone says that a run is under way.
+    void show_progress(std::uint64_t, std::uint64_t) override {}
     void window_changed(HWND window) override;
     void minimize(HWND window, bool minimized) override;
     bool is_iconic(HWND window) override;

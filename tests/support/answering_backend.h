@@ -31,6 +31,7 @@ class AnsweringBackend final : public platform::Backend {
         return std::nullopt;
     }
     void set_wait_cursor(bool) override {}
+    void show_progress(std::uint64_t, std::uint64_t) override {}
     void window_changed(HWND) override {}
     void minimize(HWND, bool) override {}
     bool is_iconic(HWND) override { return false; }
