@@ -1,7 +1,9 @@
 #include "body_crc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,13 +24,20 @@ struct Part {
     std::uint16_t crc = 0;
     std::uint64_t length = 0;  // what was read: less than to - from where the file ends early
     int error = 0;
+    // The length so far, for the thread that counts the progress of all parts.
+    std::atomic<std::uint64_t> length_so_far{0};
 };
 
-void read_part(const platform::File& file, Part& part) {
+// Reads a part; after_block, when there is one, runs after each block on the reading thread.
+void read_part(const platform::File& file, Part& part, const std::function<void()>& after_block) {
     const bool read =
         crt::read_blocks(file, part.from, part.to, [&](const std::uint8_t* data, std::size_t n) {
             part.crc = keys::crc16_update(part.crc, data, n);
             part.length += n;
+            part.length_so_far.store(part.length, std::memory_order_relaxed);
+            if (after_block) {
+                after_block();
+            }
         });
     if (!read) {
         part.error = errno == 0 ? EIO : errno;
@@ -37,7 +46,8 @@ void read_part(const platform::File& file, Part& part) {
 
 }  // namespace
 
-bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc) {
+bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc,
+              RunProgress* progress) {
     const std::int64_t length = std::max<std::int64_t>(to - from, 0);
     const auto threads =
         static_cast<std::int64_t>(std::clamp(std::thread::hardware_concurrency(), 1u, most_parts));
@@ -51,17 +61,35 @@ bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, st
         parts[i].to = std::min(to, parts[i].from + step);
     }
 
+    // This thread counts what all parts have read so far each time it has read a block of its
+    // own: the parts go at much the same pace, and progress is shown from this thread alone.
+    std::uint64_t counted = 0;
+    std::function<void()> after_block;
+    if (progress) {
+        after_block = [&] {
+            std::uint64_t read = 0;
+            for (const Part& part : parts) {
+                read += part.length_so_far.load(std::memory_order_relaxed);
+            }
+            progress->add(read - counted);
+            counted = read;
+        };
+    }
+
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         try {
-            helpers.emplace_back(read_part, std::cref(file), std::ref(parts[i]));
+            helpers.emplace_back(read_part, std::cref(file), std::ref(parts[i]), nullptr);
         } catch (const std::system_error&) {
-            read_part(file, parts[i]);  // no thread to be had: this one reads it
+            read_part(file, parts[i], after_block);  // no thread to be had: this one reads it
         }
     }
-    read_part(file, parts[0]);
+    read_part(file, parts[0], after_block);
     for (std::thread& helper : helpers) {
         helper.join();
+    }
+    if (after_block) {
+        after_block();  // what the helpers read after this thread's last block
     }
 
     crc = 0;

@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "crt/file.h"
+#include "run_progress.h"
 
 // The CRC of the file's bytes from `from` up to `to` (or its end, if that comes first): true, or
-// false (errno set) when a read failed.
-bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc);
+// false (errno set) when a read failed. The bytes read are counted into progress, when there is
+// one, by the calling thread alone.
+bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc,
+              RunProgress* progress = nullptr);

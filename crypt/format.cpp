@@ -37,9 +37,10 @@ void signature_text(std::uint16_t body_crc, const char* password, char* signatur
     std::snprintf(signature, 5, "%04x", crc);
 }
 
-int compute_signature(const platform::HeldFile& file, const char* password, char* signature) {
+int compute_signature(const platform::HeldFile& file, const char* password, char* signature,
+                      RunProgress* progress) {
     std::uint16_t crc = 0;
-    if (!body_crc(file.file(), header_size, file.size(), crc)) {
+    if (!body_crc(file.file(), header_size, file.size(), crc, progress)) {
         return 1;
     }
     signature_text(crc, password, signature);
@@ -73,10 +74,11 @@ int read_signature(const platform::HeldFile& file, char* signature) {
     return file.file().read_at(signature_offset, signature, 4) < 0 ? -1 : 0;
 }
 
-int check_password(const platform::HeldFile& file, const char* password) {
+int check_password(const platform::HeldFile& file, const char* password, RunProgress* progress) {
     char stored[5] = {};
     char computed[5] = {};
-    if (read_signature(file, stored) != 0 || compute_signature(file, password, computed) != 0) {
+    if (read_signature(file, stored) != 0 ||
+        compute_signature(file, password, computed, progress) != 0) {
         return -1;
     }
     return std::strcmp(stored, computed) == 0 ? 1 : 0;

@@ -10,6 +10,7 @@
 
 #include "crt/held_file.h"
 #include "crt/new_file.h"
+#include "run_progress.h"
 
 inline constexpr int header_size = 20;
 inline constexpr int signature_offset = 10;
@@ -31,8 +32,10 @@ int write_id_header(platform::NewFile& output, const char* old_ext);
 void signature_text(std::uint16_t body_crc, const char* password, char* signature);
 
 // Fills signature from the body of the held encrypted file and the password: 0, or 1 (signature
-// untouched, errno set) when the body cannot be read.
-int compute_signature(const platform::HeldFile& file, const char* password, char* signature);
+// untouched, errno set) when the body cannot be read. The body's bytes are counted into progress,
+// when there is one.
+int compute_signature(const platform::HeldFile& file, const char* password, char* signature,
+                      RunProgress* progress = nullptr);
 
 // Writes the four digits at offset 10 of the output, through an open of its own. When it cannot,
 // the output is removed, the user is told in a box and on the standard error stream, and the
@@ -45,4 +48,6 @@ int read_signature(const platform::HeldFile& file, char* signature);
 
 // 1 when the stored signature equals the one computed with the password, 0 when it differs, -1
 // (errno set) when either cannot be had: a file that cannot be read is never a wrong password.
-int check_password(const platform::HeldFile& file, const char* password);
+// The body's bytes are counted into progress, when there is one.
+int check_password(const platform::HeldFile& file, const char* password,
+                   RunProgress* progress = nullptr);

@@ -62,13 +62,13 @@ bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
 }
 
 bool ProvenOutput::prove_encryption(const platform::HeldFile& input, const char* old_ext,
-                                    const char* password) {
-    return read_back_while_flushed(input,
-                                   [&] { return encryption_read_back(input, old_ext, password); });
+                                    const char* password, RunProgress* progress) {
+    return read_back_while_flushed(
+        input, [&] { return encryption_read_back(input, old_ext, password, progress); });
 }
 
 bool ProvenOutput::encryption_read_back(const platform::HeldFile& input, const char* old_ext,
-                                        const char* password) {
+                                        const char* password, RunProgress* progress) {
     const platform::File& output = file_.file();
     std::uint8_t header[header_size] = {};
     std::uint8_t expected[header_size];
@@ -105,6 +105,9 @@ bool ProvenOutput::encryption_read_back(const platform::HeldFile& input, const c
             errno = EIO;
             return fail("its bytes do not give back the input's");
         }
+        if (progress) {
+            progress->add(2 * std::uint64_t{n});  // a block of the output and one of the input
+        }
         if (n < block_size) {
             break;
         }
@@ -119,7 +122,7 @@ bool ProvenOutput::encryption_read_back(const platform::HeldFile& input, const c
 }
 
 bool ProvenOutput::prove_decryption(const platform::HeldFile& input, std::int64_t size,
-                                    std::uint16_t written_crc) {
+                                    std::uint16_t written_crc, RunProgress* progress) {
     return read_back_while_flushed(input, [&] {
         std::uint16_t crc = 0;
         std::int64_t count = 0;
@@ -127,6 +130,9 @@ bool ProvenOutput::prove_decryption(const platform::HeldFile& input, std::int64_
                               [&](const std::uint8_t* data, std::size_t n) {
                                   crc = keys::crc16_update(crc, data, n);
                                   count += static_cast<std::int64_t>(n);
+                                  if (progress) {
+                                      progress->add(n);
+                                  }
                               })) {
             return fail("it could not be read back");
         }

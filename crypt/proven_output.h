@@ -15,6 +15,7 @@
 
 #include "crt/held_file.h"
 #include "crt/new_file.h"
+#include "run_progress.h"
 
 class ProvenOutput {
   public:
@@ -23,16 +24,17 @@ class ProvenOutput {
     platform::NewFile& file() { return file_; }
 
     // Both proofs first give the finished output the input's access and then flush it to the
-    // disk while they read it back.
+    // disk while they read it back. The bytes read back are counted into progress, when there is
+    // one: the output's, and an encryption's input too.
     //
     // An encryption is proven when its header is the one written, its signature the one its body
     // gives with the password, and its body gives back the input's bytes.
     bool prove_encryption(const platform::HeldFile& input, const char* old_ext,
-                          const char* password);
+                          const char* password, RunProgress* progress = nullptr);
     // A decryption is proven when it holds `size` bytes whose CRC-16/ARC is written_crc, the
     // checksum of what was written.
     bool prove_decryption(const platform::HeldFile& input, std::int64_t size,
-                          std::uint16_t written_crc);
+                          std::uint16_t written_crc, RunProgress* progress = nullptr);
 
     enum class Commit { named, not_named, named_not_durable };
     // Gives the proven and flushed output its name (never replacing a file) and flushes its
@@ -59,7 +61,7 @@ class ProvenOutput {
     bool read_back_while_flushed(const platform::HeldFile& input,
                                  const std::function<bool()>& read_back);
     bool encryption_read_back(const platform::HeldFile& input, const char* old_ext,
-                              const char* password);
+                              const char* password, RunProgress* progress);
 
     platform::NewFile file_;
     std::string error_;

@@ -20,6 +20,7 @@
 #include "long_password.h"
 #include "proven_output.h"
 #include "run_messages.h"
+#include "run_progress.h"
 #include "shred.h"
 #include "transform.h"
 #include "win32/commdlg.h"
@@ -42,6 +43,7 @@ class Run {
     bool analyse();
     bool may_process();
     bool confirm();
+    std::uint64_t long_pass_bytes() const;
     bool check_decryption_password();
     bool write_output();
     bool prove_output();
@@ -76,6 +78,7 @@ class Run {
     platform::HeldFile input_;
     ProvenOutput output_;
     std::uint16_t written_crc_ = 0;
+    RunProgress progress_;
 };
 
 void Run::operator()() {
@@ -84,7 +87,11 @@ void Run::operator()() {
     }
     make_long_password(password_.c_str());
 
-    CWaitCursorGuard wait(*AfxGetApp());
+    CWinApp& app = *AfxGetApp();
+    CWaitCursorGuard wait(app);
+    progress_.start(long_pass_bytes(), [&app](std::uint64_t done, std::uint64_t total) {
+        app.ShowProgress(done, total);
+    });
     if (!check_decryption_password() || !write_output() || !prove_output() || !commit_output()) {
         return;
     }
@@ -197,11 +204,25 @@ bool Run::confirm() {
     return dialog_.MessageBox(report.c_str(), "Action", MB_ICONINFORMATION | MB_YESNO) == IDYES;
 }
 
+// The bytes that the long passes go through, which the run's progress counts. The wipe or the
+// move to the trash comes after "Done.", which is shown with the whole done: the user is asked to
+// close it, and a count that stopped short would say that the run was still at work.
+std::uint64_t Run::long_pass_bytes() const {
+    const std::int64_t body = eflag == 1 ? input_.size() - header_size : input_.size();
+    if (body <= 0) {
+        return 0;
+    }
+    const auto bytes = static_cast<std::uint64_t>(body);
+    // A decryption checks its body, copies it and reads the copy back; an encryption copies its
+    // body and then reads the copy and the input again side by side.
+    return eflag == 1 ? bytes + bytes + bytes : bytes + 2 * bytes;
+}
+
 bool Run::check_decryption_password() {
     if (eflag == 0) {
         return true;
     }
-    const int checked = check_password(input_, password_.c_str());
+    const int checked = check_password(input_, password_.c_str(), &progress_);
     if (checked == -1) {
         warn(unreadable_text(input_file, errno));
         return false;
@@ -245,8 +266,8 @@ bool Run::write_output() {
     const std::int64_t body_start = eflag == 1 ? header_size : 0;
     key_index = 0;
     errno = 0;
-    if (transform_body(reading, body_start, input_.size(), output_.file(), written_crc_) !=
-        input_.size() - body_start) {
+    if (transform_body(reading, body_start, input_.size(), output_.file(), written_crc_,
+                       &progress_) != input_.size() - body_start) {
         return output_failed(errno == 0 ? std::string("the input ended early")
                                         : std::string("not every byte could be copied (") +
                                               std::strerror(errno) + ")");
@@ -261,8 +282,9 @@ bool Run::write_output() {
 
 bool Run::prove_output() {
     const bool proven =
-        eflag == 0 ? output_.prove_encryption(input_, old_ext, password_.c_str())
-                   : output_.prove_decryption(input_, input_.size() - header_size, written_crc_);
+        eflag == 0 ? output_.prove_encryption(input_, old_ext, password_.c_str(), &progress_)
+                   : output_.prove_decryption(input_, input_.size() - header_size, written_crc_,
+                                              &progress_);
     if (!proven && output_.input_unreadable()) {
         output_.discard();
         warn(unreadable_text(input_file, errno));

@@ -50,7 +50,8 @@ void KeyStream::apply(std::uint8_t* data, std::size_t length) const {
 }
 
 std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
-                            platform::NewFile& output, std::uint16_t& written_crc) {
+                            platform::NewFile& output, std::uint16_t& written_crc,
+                            RunProgress* progress) {
     // A small body needs no more than its own size: a block is a cost paid for each file.
     const std::size_t block = static_cast<std::size_t>(
         std::clamp<std::int64_t>(to - from, 1, static_cast<std::int64_t>(block_size)));
@@ -78,6 +79,9 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
             return -1;
         }
         total += got;
+        if (progress) {
+            progress->add(n);
+        }
         if (n < want) {
             break;
         }

@@ -7,15 +7,18 @@
 
 #include "crt/file.h"
 #include "crt/new_file.h"
+#include "run_progress.h"
 
 // The long-password entry for the next body byte; callers set it to 0 before each body.
 extern int key_index;
 
 // Copies the input's bytes from `from` up to `to` (or its end) to the output, transformed.
 // Returns the number of bytes copied, or -1 (errno set) when a read failed or the output did not
-// take every byte. written_crc becomes the CRC-16/ARC of the bytes written.
+// take every byte. written_crc becomes the CRC-16/ARC of the bytes written. The bytes copied are
+// counted into progress, when there is one.
 std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
-                            platform::NewFile& output, std::uint16_t& written_crc);
+                            platform::NewFile& output, std::uint16_t& written_crc,
+                            RunProgress* progress = nullptr);
 
 // The long password's low bytes, repeated so that a run of up to `span` bytes from any key index
 // is one contiguous stretch: the XOR is then a plain loop that the compiler vectorises.

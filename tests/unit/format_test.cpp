@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include "key_file.h"
 #include "long_password.h"
 #include "reference_kernels.h"
+#include "run_progress.h"
 #include "transform.h"
 
 namespace {
@@ -260,6 +263,35 @@ TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
         EXPECT_FALSE(body_crc(held.file(), header_size, held.size(), crc)) << "read " << nth;
         EXPECT_EQ(errno, EIO);
     }
+}
+
+TEST_F(Format, ALongBodyCheckedInPartsCountsEveryPartOnTheCallingThread) {
+    std::string bytes((48 << 20) + 12345, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 300) & 0xFF);
+    }
+    drive.write("LONG.DO!", bytes);
+    platform::HeldFile held;
+    ASSERT_EQ(held.hold("C:\\LONG.DO!"), platform::HeldFile::Hold::held);
+    const std::uint64_t body = bytes.size() - header_size;
+    std::vector<std::uint64_t> shown;
+    bool elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    RunProgress progress;
+    progress.start(body, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, body);
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        shown.push_back(done);
+    });
+    std::uint16_t crc = 0;
+    ASSERT_TRUE(body_crc(held.file(), header_size, held.size(), crc, &progress));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_EQ(crc, keys::crc16_update_by_tables(0, data + header_size, body));
+    EXPECT_FALSE(elsewhere) << "shown from the calling thread alone";
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), body) << "every part's bytes counted";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "never back";
+    EXPECT_LE(shown.size(), 101u);
 }
 
 TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {
