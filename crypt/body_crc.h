@@ -1,11 +1,13 @@
 #pragma once
-// The CRC-16/ARC of a stretch of a file, read in parts side by side. A decryption checks its
-// password over the whole body before it may write a byte, and nothing else can go on meanwhile.
+// The CRC-16/ARC of a stretch of a file, read in parts side by side: a decryption checks its
+// password over the whole body before it may write a byte, and reads its output back in the same
+// way.
 
 #include <cstdint>
 
 #include "crt/file.h"
 
 // The CRC of the file's bytes from `from` up to `to` (or its end, if that comes first): true, or
-// false (errno set) when a read failed.
-bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc);
+// false (errno set) when a read failed. `length` gets the number of bytes read.
+bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc,
+              std::int64_t* length = nullptr);

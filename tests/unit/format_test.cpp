@@ -11,6 +11,7 @@
 
 #include "answering_backend.h"
 #include "body_crc.h"
+#include "body_proof.h"
 #include "crc.h"
 #include "crt/crt.h"
 #include "drive_c.h"
@@ -258,6 +259,74 @@ TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
         std::uint16_t crc = 0;
         errno = 0;
         EXPECT_FALSE(body_crc(held.file(), header_size, held.size(), crc)) << "read " << nth;
+        EXPECT_EQ(errno, EIO);
+    }
+}
+
+TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
+    // An encryption made byte by byte from the definition, long enough for several parts.
+    const char* password = "Secret";
+    make_long_password(password);
+    std::mt19937 rng(11);
+    std::string plain((40 << 20) + 777, '\0');
+    for (char& c : plain) {
+        c = static_cast<char>(rng() & 0xFF);
+    }
+    std::string body(plain.size(), '\0');
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
+        body[k] = static_cast<char>(plain[k] ^ key);
+    }
+    const std::string header(20, 'h');  // the proof of the body does not read it
+    const auto size = static_cast<std::int64_t>(plain.size());
+    struct Case {
+        const char* what;
+        std::string output;
+        std::string input;
+        BodyProof expected;
+    };
+    std::string changed = body;
+    changed[(35 << 20) + 5] ^= 0x20;
+    const Case cases[] = {
+        {"intact", header + body, plain, BodyProof::proven},
+        {"a byte changed in the last part", header + changed, plain, BodyProof::differs},
+        {"a byte changed in the first part", header + "?" + body.substr(1), plain,
+         BodyProof::differs},
+        {"the output a byte longer", header + body + "x", plain, BodyProof::differs},
+        {"the output a byte shorter", header + body.substr(0, body.size() - 1), plain,
+         BodyProof::differs},
+        {"the input a byte longer", header + body, plain + "x", BodyProof::differs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write("OUT.BI!", c.output);
+        drive.write("IN.BIN", c.input);
+        platform::HeldFile output;
+        platform::HeldFile input;
+        ASSERT_EQ(output.hold("C:\\OUT.BI!"), platform::HeldFile::Hold::held);
+        ASSERT_EQ(input.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+        std::uint16_t crc = 0;
+        EXPECT_EQ(prove_body(output.file(), input.file(), size, crc), c.expected);
+        if (c.expected == BodyProof::proven) {
+            EXPECT_EQ(crc, keys::crc16_update_by_tables(
+                               0, reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        }
+    }
+    // A read that fails, in whichever part and of whichever file, is no verdict on the bytes.
+    drive.write("OUT.BI!", header + body);
+    drive.write("IN.BIN", plain);
+    platform::HeldFile output;
+    platform::HeldFile input;
+    ASSERT_EQ(output.hold("C:\\OUT.BI!"), platform::HeldFile::Hold::held);
+    ASSERT_EQ(input.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+    for (int nth : {1, 2, 77, 150}) {
+        FailingCalls calls;
+        calls.fail("pread", nth, EIO);
+        std::uint16_t crc = 0;
+        errno = 0;
+        const BodyProof result = prove_body(output.file(), input.file(), size, crc);
+        EXPECT_TRUE(result == BodyProof::output_unreadable || result == BodyProof::input_unreadable)
+            << "read " << nth << ": " << static_cast<int>(result);
         EXPECT_EQ(errno, EIO);
     }
 }
