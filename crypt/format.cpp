@@ -40,7 +40,7 @@ void signature_text(std::uint16_t body_crc, const char* password, char* signatur
 int compute_signature(const platform::HeldFile& file, const char* password, char* signature,
                       RunProgress* progress) {
     std::uint16_t crc = 0;
-    if (!body_crc(file.file(), header_size, file.size(), crc, progress)) {
+    if (!body_crc(file.file(), header_size, file.size(), crc, nullptr, progress)) {
         return 1;
     }
     signature_text(crc, password, signature);

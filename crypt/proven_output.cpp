@@ -4,18 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <thread>
 
-#include "crc.h"
-#include "crt/read_blocks.h"
+#include "body_crc.h"
+#include "body_proof.h"
 #include "format.h"
-#include "transform.h"
-
-namespace {
-constexpr std::size_t block_size = crt::stream_block_size;
-}  // namespace
 
 bool ProvenOutput::fail(const std::string& what) {
     error_ = what + ": " + std::strerror(errno);
@@ -83,34 +77,17 @@ bool ProvenOutput::encryption_read_back(const platform::HeldFile& input, const c
         errno = EIO;
         return fail("its header is not what was written");
     }
-    const KeyStream key(block_size);
-    auto plain_block = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
-    auto body_block = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
     std::uint16_t crc = 0;
-    key_index = 0;
-    for (std::int64_t at = 0;; at += static_cast<std::int64_t>(block_size)) {
-        const std::int64_t got = output.read_at(header_size + at, body_block.get(), block_size);
-        if (got < 0) {
+    switch (prove_body(output, input.file(), input.size(), crc, progress)) {
+        case BodyProof::proven:
+            break;
+        case BodyProof::output_unreadable:
             return fail("it could not be read back");
-        }
-        const std::int64_t expect = input.file().read_at(at, plain_block.get(), block_size);
-        if (expect < 0) {
+        case BodyProof::input_unreadable:
             input_unreadable_ = true;
             return fail("the chosen file could not be read again");
-        }
-        const auto n = static_cast<std::size_t>(got);
-        crc = keys::crc16_update(crc, body_block.get(), n);
-        key.apply(body_block.get(), n);
-        if (got != expect || std::memcmp(body_block.get(), plain_block.get(), n) != 0) {
-            errno = EIO;
+        case BodyProof::differs:
             return fail("its bytes do not give back the input's");
-        }
-        if (progress) {
-            progress->add(2 * std::uint64_t{n});  // a block of the output and one of the input
-        }
-        if (n < block_size) {
-            break;
-        }
     }
     char signature[5];
     signature_text(crc, password, signature);
@@ -126,14 +103,8 @@ bool ProvenOutput::prove_decryption(const platform::HeldFile& input, std::int64_
     return read_back_while_flushed(input, [&] {
         std::uint16_t crc = 0;
         std::int64_t count = 0;
-        if (!crt::read_blocks(file_.file(), 0, size + 1,
-                              [&](const std::uint8_t* data, std::size_t n) {
-                                  crc = keys::crc16_update(crc, data, n);
-                                  count += static_cast<std::int64_t>(n);
-                                  if (progress) {
-                                      progress->add(n);
-                                  }
-                              })) {
+        // One byte further than what was written: a file that holds more shows.
+        if (!body_crc(file_.file(), 0, size + 1, crc, &count, progress)) {
             return fail("it could not be read back");
         }
         if (count != size || crc != written_crc) {

@@ -30,11 +30,11 @@ class ProvenOutput {
     // An encryption is proven when its header is the one written, its signature the one its body
     // gives with the password, and its body gives back the input's bytes.
     bool prove_encryption(const platform::HeldFile& input, const char* old_ext,
-                          const char* password, RunProgress* progress = nullptr);
+                          const char* password, RunProgress* progress);
     // A decryption is proven when it holds `size` bytes whose CRC-16/ARC is written_crc, the
     // checksum of what was written.
     bool prove_decryption(const platform::HeldFile& input, std::int64_t size,
-                          std::uint16_t written_crc, RunProgress* progress = nullptr);
+                          std::uint16_t written_crc, RunProgress* progress);
 
     enum class Commit { named, not_named, named_not_durable };
     // Gives the proven and flushed output its name (never replacing a file) and flushes its

@@ -38,12 +38,20 @@ KeyStream::KeyStream(std::size_t span)
 }
 
 void KeyStream::apply(std::uint8_t* data, std::size_t length) const {
+    if (length == 0) {
+        return;
+    }
+    // A key index that has reached 1000 starts over before the byte is combined.
+    const std::size_t entry = static_cast<std::size_t>(key_index) % key_length;
+    apply_from(entry, data, length);
+    key_index = static_cast<int>((entry + length - 1) % key_length + 1);
+}
+
+void KeyStream::apply_from(std::size_t entry, std::uint8_t* data, std::size_t length) const {
     while (length > 0) {
-        // A key index that has reached 1000 starts over before the byte is combined.
-        const std::size_t index = static_cast<std::size_t>(key_index) % key_length;
         const std::size_t run = length < span_ ? length : span_;
-        xor_run(data, bytes_.get() + index, run);
-        key_index = static_cast<int>((index + run - 1) % key_length + 1);
+        xor_run(data, bytes_.get() + entry, run);
+        entry = (entry + run) % key_length;
         data += run;
         length -= run;
     }

@@ -27,6 +27,9 @@ class KeyStream {
     explicit KeyStream(std::size_t span);
     // Transforms bytes in place as the next bytes of the body, advancing the key index.
     void apply(std::uint8_t* data, std::size_t length) const;
+    // Transforms bytes in place as the body's bytes from long-password entry `entry` (0 to 999)
+    // on, leaving the key index alone: parts of one body can be transformed side by side.
+    void apply_from(std::size_t entry, std::uint8_t* data, std::size_t length) const;
 
   private:
     std::size_t span_;

@@ -1,12 +1,54 @@
-// On Windows the A calls hand the program its edits' text in the system's ANSI code page already:
-// the password is those bytes as they are.
+// The program's manifest makes UTF-8 the code page of its A calls, so that file names outside the
+// system's code page reach it. A password is still what an A call gave the program before: the
+// typed text in the system's ANSI code page, with Windows' own best fit for what that code page
+// lacks, as in the files made by the program before. Nothing is refused here.
 
 #include "win32/code_page.h"
 
+#include <windows.h>
+
+#include <cwchar>
+
 namespace platform {
+namespace {
+
+// The code page that GetACP() gives a program without the manifest.
+UINT system_code_page() {
+    wchar_t text[16] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage",
+                     L"ACP", RRF_RT_REG_SZ, nullptr, text, &size) == ERROR_SUCCESS) {
+        if (const auto page = static_cast<UINT>(std::wcstoul(text, nullptr, 10)); page != 0) {
+            return page;
+        }
+    }
+    UINT page = 0;
+    if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                       reinterpret_cast<LPWSTR>(&page), sizeof page / sizeof(wchar_t)) != 0 &&
+        page != 0) {
+        return page;
+    }
+    return GetACP();
+}
+
+}  // namespace
 
 std::optional<std::string> ansi_text(std::string_view typed, std::string* /*first_refused*/) {
-    return std::string(typed);
+    static const UINT system = system_code_page();
+    const UINT process = GetACP();
+    if (typed.empty() || process == system) {
+        return std::string(typed);
+    }
+    const int length = static_cast<int>(typed.size());
+    const int wide_length = MultiByteToWideChar(process, 0, typed.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(process, 0, typed.data(), length, wide.data(), wide_length);
+    const int ansi_length =
+        WideCharToMultiByte(system, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(ansi_length), '\0');
+    WideCharToMultiByte(system, 0, wide.data(), wide_length, ansi.data(), ansi_length, nullptr,
+                        nullptr);
+    return ansi;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// Data exchange with real edit controls, through the A calls: a password is bytes of the system's
-// ANSI code page, as in files made by the program before.
+// Data exchange with real edit controls, through the A calls: in UTF-8, the code page the
+// program's manifest asks for. The password rules then turn a password into the system's ANSI code
+// page, as in files made by the program before.
 
 #include "afx/ddx.h"
 

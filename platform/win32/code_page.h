@@ -1,7 +1,8 @@
 #pragma once
-// Typed text as the program's ANSI calls give it on Windows: bytes of the Windows-1252 code page.
-// Passwords are those bytes on every platform, so that a file encrypted by one build of the
-// program decrypts in the other with the same typed password.
+// Typed text as the program's ANSI calls gave it on Windows before it spoke UTF-8: bytes of the
+// system's ANSI code page, Windows-1252 in the West. Passwords are those bytes on every platform,
+// so that a file encrypted by one build of the program decrypts in the other with the same typed
+// password.
 
 #include <optional>
 #include <string>
@@ -9,9 +10,10 @@
 
 namespace platform {
 
-// The Windows-1252 bytes of text typed into an edit (UTF-8 on Linux), or nothing when it holds a
-// character that the code page cannot hold (or is no valid UTF-8). first_refused gets that
-// character, as typed.
+// The Windows-1252 bytes of text typed into an edit (UTF-8), or nothing when it holds a character
+// that the code page cannot hold (or is no valid UTF-8); first_refused gets that character, as
+// typed. The real Windows program gives the system's ANSI code page instead, as its A calls did,
+// and refuses nothing.
 std::optional<std::string> ansi_text(std::string_view typed, std::string* first_refused = nullptr);
 
 }  // namespace platform

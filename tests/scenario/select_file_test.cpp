@@ -117,6 +117,21 @@ TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
     EXPECT_EQ(drive.read("A/INDEX.HTML"), plain);
 }
 
+TEST_F(SelectFile, AFileOfAnyNameCanBeEncrypted) {
+    // Letters outside the Windows code page of Western Europe, in the folder's name and the
+    // file's: they are upper-cased as the program upper-cases, only from a to z.
+    const std::string plain = sample(1500);
+    drive.write("\u0141\u00f3d\u017a/\u5317\u4eac \u00e9t\u00e9.txt", plain);
+    const auto run = this->run(started() +
+                               "click 1000\nchoose C:\\\u0141\u00f3d\u017a\\\u5317\u4eac "
+                               "\u00e9t\u00e9.txt\nanswer yes\nanswer ok\nclick 1001\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.all(), HasSubstr("Done.")) << run.all();
+    EXPECT_THAT(names_in("\u0141\u00f3d\u017a"), ElementsAre("\u5317\u4eac \u00e9T\u00e9.TX!"));
+    EXPECT_EQ(drive.read("\u0141\u00f3d\u017a/\u5317\u4eac \u00e9T\u00e9.TX!"),
+              encrypted(plain, "secret1", "txt"));
+}
+
 TEST_F(SelectFile, AWrongPasswordEndsTheProgramAndChangesNothing) {
     drive.write("Docs/REPORT.DO!", encrypted("the plain text", "secret1", "doc"));
     const auto run = this->run(started("Secret1") +

@@ -13,6 +13,7 @@
 
 #include "answering_backend.h"
 #include "body_crc.h"
+#include "body_proof.h"
 #include "crc.h"
 #include "crt/crt.h"
 #include "drive_c.h"
@@ -265,33 +266,124 @@ TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
     }
 }
 
-TEST_F(Format, ALongBodyCheckedInPartsCountsEveryPartOnTheCallingThread) {
-    std::string bytes((48 << 20) + 12345, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>((i * 7 + i / 300) & 0xFF);
+TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
+    // An encryption made byte by byte from the definition, long enough for several parts.
+    const char* password = "Secret";
+    make_long_password(password);
+    std::mt19937 rng(11);
+    std::string plain((40 << 20) + 777, '\0');
+    for (char& c : plain) {
+        c = static_cast<char>(rng() & 0xFF);
     }
-    drive.write("LONG.DO!", bytes);
-    platform::HeldFile held;
-    ASSERT_EQ(held.hold("C:\\LONG.DO!"), platform::HeldFile::Hold::held);
-    const std::uint64_t body = bytes.size() - header_size;
-    std::vector<std::uint64_t> shown;
-    bool elsewhere = false;
-    const std::thread::id caller = std::this_thread::get_id();
+    std::string body(plain.size(), '\0');
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
+        body[k] = static_cast<char>(plain[k] ^ key);
+    }
+    const std::string header(20, 'h');  // the proof of the body does not read it
+    const auto size = static_cast<std::int64_t>(plain.size());
+    struct Case {
+        const char* what;
+        std::string output;
+        std::string input;
+        BodyProof expected;
+    };
+    std::string changed = body;
+    changed[(35 << 20) + 5] ^= 0x20;
+    const Case cases[] = {
+        {"intact", header + body, plain, BodyProof::proven},
+        {"a byte changed in the last part", header + changed, plain, BodyProof::differs},
+        {"a byte changed in the first part", header + "?" + body.substr(1), plain,
+         BodyProof::differs},
+        {"the output a byte longer", header + body + "x", plain, BodyProof::differs},
+        {"the output a byte shorter", header + body.substr(0, body.size() - 1), plain,
+         BodyProof::differs},
+        {"the input a byte longer", header + body, plain + "x", BodyProof::differs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write("OUT.BI!", c.output);
+        drive.write("IN.BIN", c.input);
+        platform::HeldFile output;
+        platform::HeldFile input;
+        ASSERT_EQ(output.hold("C:\\OUT.BI!"), platform::HeldFile::Hold::held);
+        ASSERT_EQ(input.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+        std::uint16_t crc = 0;
+        EXPECT_EQ(prove_body(output.file(), input.file(), size, crc), c.expected);
+        if (c.expected == BodyProof::proven) {
+            EXPECT_EQ(crc, keys::crc16_update_by_tables(
+                               0, reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        }
+    }
+    // A read that fails, in whichever part and of whichever file, is no verdict on the bytes.
+    drive.write("OUT.BI!", header + body);
+    drive.write("IN.BIN", plain);
+    platform::HeldFile output;
+    platform::HeldFile input;
+    ASSERT_EQ(output.hold("C:\\OUT.BI!"), platform::HeldFile::Hold::held);
+    ASSERT_EQ(input.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+    for (int nth : {1, 2, 77, 150}) {
+        FailingCalls calls;
+        calls.fail("pread", nth, EIO);
+        std::uint16_t crc = 0;
+        errno = 0;
+        const BodyProof result = prove_body(output.file(), input.file(), size, crc);
+        EXPECT_TRUE(result == BodyProof::output_unreadable || result == BodyProof::input_unreadable)
+            << "read " << nth << ": " << static_cast<int>(result);
+        EXPECT_EQ(errno, EIO);
+    }
+}
+
+// Records the counts a pass showed, and whether any came from another thread than this one.
+class ShownCounts {
+  public:
+    explicit ShownCounts(std::uint64_t total) : total_(total) {
+        progress.start(total, [this](std::uint64_t done, std::uint64_t whole) {
+            EXPECT_EQ(whole, total_);
+            elsewhere_ = elsewhere_ || std::this_thread::get_id() != caller_;
+            done_.push_back(done);
+        });
+    }
+    void expect_up_to_the_whole() const {
+        EXPECT_FALSE(elsewhere_) << "shown from the calling thread alone";
+        ASSERT_GE(done_.size(), 2u);
+        EXPECT_EQ(done_.back(), total_) << "every part's bytes counted";
+        EXPECT_TRUE(std::is_sorted(done_.begin(), done_.end())) << "never back";
+        EXPECT_LE(done_.size(), 101u);
+    }
+
     RunProgress progress;
-    progress.start(body, [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, body);
-        elsewhere = elsewhere || std::this_thread::get_id() != caller;
-        shown.push_back(done);
-    });
+
+  private:
+    std::uint64_t total_;
+    std::vector<std::uint64_t> done_;
+    bool elsewhere_ = false;
+    std::thread::id caller_ = std::this_thread::get_id();
+};
+
+TEST_F(Format, LongPassesInPartsCountEveryPartOnTheCallingThread) {
+    // Long enough for several parts where the processor has several cores.
+    const std::string plain = sample((40 << 20) + 777);
+    encrypt(plain, "Secret");
+    platform::HeldFile encrypted;
+    platform::HeldFile input;
+    ASSERT_EQ(encrypted.hold("C:\\PLAIN.DO!"), platform::HeldFile::Hold::held);
+    ASSERT_EQ(input.hold("C:\\PLAIN.DOC"), platform::HeldFile::Hold::held);
+    const auto body = static_cast<std::uint64_t>(plain.size());
+
+    ShownCounts checked(body);
     std::uint16_t crc = 0;
-    ASSERT_TRUE(body_crc(held.file(), header_size, held.size(), crc, &progress));
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    EXPECT_EQ(crc, keys::crc16_update_by_tables(0, data + header_size, body));
-    EXPECT_FALSE(elsewhere) << "shown from the calling thread alone";
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown.back(), body) << "every part's bytes counted";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "never back";
-    EXPECT_LE(shown.size(), 101u);
+    ASSERT_TRUE(
+        body_crc(encrypted.file(), header_size, encrypted.size(), crc, nullptr, &checked.progress));
+    checked.expect_up_to_the_whole();
+
+    // The output's body and the input, read side by side.
+    ShownCounts proven(2 * body);
+    std::uint16_t proof_crc = 0;
+    ASSERT_EQ(prove_body(encrypted.file(), input.file(), input.size(), proof_crc, &proven.progress),
+              BodyProof::proven);
+    EXPECT_EQ(proof_crc, crc);
+    proven.expect_up_to_the_whole();
 }
 
 TEST_F(Format, FastTransformAgreesWithTheBytewiseDefinition) {

@@ -76,8 +76,8 @@ TEST_P(Counting, ShowsEachNewHundredthOnceFromNoneToTheWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Counting, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Steps>& info) {
-                             return test_name(info.param.label);
+                         [](const testing::TestParamInfo<Steps>& row) {
+                             return test_name(row.param.label);
                          });
 
 TEST(RunProgress, ShowsNothingWithoutAWhole) {

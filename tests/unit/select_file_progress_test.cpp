@@ -150,7 +150,8 @@ TEST_F(SelectFileProgress, EachDirectionCountsItsLongPassesUpToTheWholeBeforeDon
 
     // The copy (3158073 bytes), then the copy and the input read back side by side.
     expect_counted_to_done(run("C:\\DOCS\\DATA.BIN"), 3 * 3158073u);
-    ASSERT_FALSE(std::filesystem::exists(host("DOCS\\DATA.BIN"))) << "the input was wiped and removed";
+    ASSERT_FALSE(std::filesystem::exists(host("DOCS\\DATA.BIN")))
+        << "the input was wiped and removed";
     ASSERT_EQ(std::filesystem::file_size(host("DOCS\\DATA.BI!")), 3158073u + 20);
 
     // The password checked over the body, the body copied, and the copy read back.
