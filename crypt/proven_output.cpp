@@ -35,14 +35,16 @@ bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
             flush_error = errno == 0 ? EIO : errno;
         }
     };
-    bool proven = false;
+    std::thread flushing;
     try {
-        std::thread flushing(flush);
-        proven = read_back();
-        flushing.join();
+        flushing = std::thread(flush);
     } catch (const std::system_error&) {
         // No second thread to be had: the same work, one after the other.
-        proven = read_back();
+    }
+    const bool proven = read_back();
+    if (flushing.joinable()) {
+        flushing.join();
+    } else {
         flush();
     }
     if (!proven) {
