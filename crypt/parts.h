@@ -36,7 +36,9 @@ class PartProgress {
         if (!progress_) {
             return;
         }
-        done_[part].fetch_add(bytes, std::memory_order_relaxed);
+        // Each part has one writer: a plain store, no locked addition on a shared cache line.
+        done_[part].store(done_[part].load(std::memory_order_relaxed) + bytes,
+                          std::memory_order_relaxed);
         if (part == 0) {
             show();
         }
