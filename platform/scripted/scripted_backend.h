@@ -29,8 +29,8 @@ class ScriptedBackend final : public platform::Backend, public crt::Observer {
                     UINT style) override;
     std::optional<std::string> open_file(const platform::OpenFileRequest& request) override;
     void set_wait_cursor(bool on) override;
-    // The transcript holds what the program asks and tells the user; the pace of a run, which
-    // differs from one machine to the next, is neither.
+    // The transcript holds what the program asks and tells the user; the steps of a run's count,
+    // which follow how the threads of its passes happen to go, are neither.
     void show_progress(std::uint64_t, std::uint64_t) override {}
     void window_changed(HWND window) override;
     void minimize(HWND window, bool minimized) override;
