@@ -204,6 +204,8 @@ int check_output_name(const platform::HeldFile& input) {
             return -1;
         case platform::NameState::other_file:
             break;
+        case platform::NameState::no_name:
+            return -5;
     }
     return -2;
 }

@@ -31,8 +31,10 @@ enum class FileKind { regular, folder, fifo, character_device, block_device, soc
 // "a named pipe", "a folder", ...: what the kind is, in words for the user.
 const char* describe(FileKind kind);
 
-// How an entry of the held file's folder relates to the held file.
-enum class NameState { free, this_file, other_file };
+// How an entry of the held file's folder relates to the held file; no_name when the text can be
+// no name there at all (on Windows, a name must be valid UTF-16: text cut inside a character is
+// not).
+enum class NameState { free, this_file, other_file, no_name };
 
 class HeldFile {
   public:

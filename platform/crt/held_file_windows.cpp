@@ -151,6 +151,9 @@ File HeldFile::reopen(bool for_writing) const {
 
 NameState HeldFile::name_in_folder(const std::string& name) const {
     // Windows itself finds names without regard to letter case.
+    if (!winpath::to_wide(name)) {
+        return NameState::no_name;
+    }
     const std::wstring path = wide(folder_host_ + name);
     if (path.empty()) {
         return NameState::other_file;

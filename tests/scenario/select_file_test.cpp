@@ -132,6 +132,26 @@ TEST_F(SelectFile, AFileOfAnyNameCanBeEncrypted) {
               encrypted(plain, "secret1", "txt"));
 }
 
+TEST_F(SelectFile, AnExtensionThatEndsInsideACharacterNamesTheOutputOnlyWhereThatIsAName) {
+    // "x\u00e9" is three bytes, and the output's extension is the first two of them and "!": the
+    // name then ends inside a character. Linux takes any bytes as a name; Windows takes none that
+    // is cut so, and the run stops before the report.
+    drive.write("Docs/A.x\xC3\xA9", "hello");
+    const bool windows = windows_program() != nullptr;
+    const auto run =
+        this->run(started() + "click 1000\nchoose C:\\DOCS\\A.x\xC3\xA9\n" +
+                  (windows ? "answer ok\n" : "answer yes\nanswer ok\n") + "click 1001\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    if (windows) {
+        EXPECT_THAT(run.all(), HasSubstr("which this system cannot use as a file name"));
+        EXPECT_THAT(names_in("Docs"), ElementsAre("A.x\xC3\xA9"));
+        EXPECT_EQ(drive.read("Docs/A.x\xC3\xA9"), "hello");
+    } else {
+        EXPECT_THAT(names_in("Docs"), ElementsAre("A.X\xC3!"));
+        EXPECT_EQ(drive.read("Docs/A.X\xC3!"), encrypted("hello", "secret1", "x\xC3\xA9"));
+    }
+}
+
 TEST_F(SelectFile, AWrongPasswordEndsTheProgramAndChangesNothing) {
     drive.write("Docs/REPORT.DO!", encrypted("the plain text", "secret1", "doc"));
     const auto run = this->run(started("Secret1") +
