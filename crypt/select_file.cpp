@@ -212,10 +212,9 @@ std::uint64_t Run::long_pass_bytes() const {
     if (body <= 0) {
         return 0;
     }
-    const auto bytes = static_cast<std::uint64_t>(body);
     // A decryption checks its body, copies it and reads the copy back; an encryption copies its
-    // body and then reads the copy and the input again side by side.
-    return eflag == 1 ? bytes + bytes + bytes : bytes + 2 * bytes;
+    // body and then reads the copy and the input again side by side: three times the body both.
+    return 3 * static_cast<std::uint64_t>(body);
 }
 
 bool Run::check_decryption_password() {

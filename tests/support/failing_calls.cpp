@@ -29,10 +29,10 @@ void FailingCalls::shorten(const std::string& call, int nth, std::size_t most) {
     shortened_.push_back({call, nth, static_cast<int>(most)});
 }
 
-std::size_t FailingCalls::allowed(const char* call, std::size_t length) const {
+std::size_t FailingCalls::allowed(const char* call, int nth, std::size_t length) const {
     const std::lock_guard hold(lock_);
     for (const auto& chosen : shortened_) {
-        if (chosen.call == call && counted(call) == chosen.nth) {
+        if (chosen.call == call && nth == chosen.nth) {
             return std::min(length, static_cast<std::size_t>(chosen.value));
         }
     }
@@ -58,7 +58,11 @@ int FailingCalls::counted(const std::string& call) const {
     return n;
 }
 
-bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t length) {
+bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t length,
+                         int* ordinal) {
+    // The call's place among the calls of its kind is taken as it is written down: calls made on
+    // other threads meanwhile must not move it.
+    int nth = 0;
     bool happens = false;
     {
         const std::lock_guard hold(lock_);
@@ -66,7 +70,11 @@ bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t
             return false;
         }
         log.push_back({call, fd, offset, length});
-        happens = happen_ && before_call_ == call && counted(call) == before_nth_;
+        nth = counted(call);
+        happens = happen_ && before_call_ == call && nth == before_nth_;
+    }
+    if (ordinal) {
+        *ordinal = nth;
     }
     // Outside the lock: what happens may well make calls of its own.
     if (happens) {
@@ -74,7 +82,7 @@ bool FailingCalls::fails(const char* call, int fd, long long offset, std::size_t
     }
     const std::lock_guard hold(lock_);
     for (const auto& chosen : failures_) {
-        if (chosen.call == call && counted(call) == chosen.nth) {
+        if (chosen.call == call && nth == chosen.nth) {
             errno = chosen.value;
             return true;
         }
@@ -119,9 +127,10 @@ ssize_t FailingCalls::pread(int fd, void* data, std::size_t length, off_t offset
                : platform::FileCalls::pread(fd, data, length, offset);
 }
 ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t offset) {
-    return fails("pwrite", fd, offset, length)
+    int nth = 0;
+    return fails("pwrite", fd, offset, length, &nth)
                ? -1
-               : platform::FileCalls::pwrite(fd, data, allowed("pwrite", length), offset);
+               : platform::FileCalls::pwrite(fd, data, allowed("pwrite", nth, length), offset);
 }
 int FailingCalls::fsync(int fd) {
     return PASS_OR_FAIL(fsync, fd, fd);

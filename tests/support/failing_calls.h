@@ -66,15 +66,17 @@ class FailingCalls final : public platform::FileCalls {
 
   private:
     // Writes the call down; true when it is to fail (errno then set).
-    bool fails(const char* call, int fd, long long offset = 0, std::size_t length = 0);
+    // ordinal, when given, gets the call's place among the calls of its kind (from 1).
+    bool fails(const char* call, int fd, long long offset = 0, std::size_t length = 0,
+               int* ordinal = nullptr);
 
     struct Chosen {
         std::string call;
         int nth = 0;
         int value = 0;  // the errno, or for a shortened call the most bytes it moves
     };
-    // The length the call may move (length itself unless it is shortened).
-    std::size_t allowed(const char* call, std::size_t length) const;
+    // The length the nth call of its kind may move (length itself unless it is shortened).
+    std::size_t allowed(const char* call, int nth, std::size_t length) const;
 
     std::vector<Chosen> failures_;
     std::vector<Chosen> shortened_;
