@@ -22,12 +22,14 @@ bool ProvenOutput::create(const platform::HeldFile& input) {
 
 bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
                                            const std::function<bool()>& read_back) {
-    // The access first, so that the flush takes it to the disk with the bytes.
-    if (file_.take_access_of(input) != 0) {
-        return fail("its permissions could not be set");
-    }
+    // Opened again first: the input's access may give its owner less than reading, and the open
+    // for reading must not depend on it. The access then comes before the flush, which takes it to
+    // the disk with the bytes.
     if (file_.reopen(O_RDONLY) != 0) {
         return fail("it could not be read back");
+    }
+    if (file_.take_access_of(input) != 0) {
+        return fail("its permissions could not be set");
     }
     int flush_error = 0;
     const auto flush = [&] {
@@ -45,7 +47,9 @@ bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
     if (flushing.joinable()) {
         flushing.join();
     } else {
+        const int read_error = errno;  // the proof's reason, should it have failed
         flush();
+        errno = read_error;
     }
     if (!proven) {
         return false;

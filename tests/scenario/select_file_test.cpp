@@ -292,6 +292,27 @@ TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
     EXPECT_EQ(info.st_mode & 0777, 0404u) << "no wider than the input";
 }
 
+TEST_F(AsOrdinaryUser, AnOutputGivenAccessThatItsOwnerCannotReadIsStillReadBack) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a file that others may read and its owner may not";
+    }
+    // The input's owner may not read it, others may: the output takes that access and then belongs
+    // to the user, who still reads it back through the open that was made before.
+    const std::string plain = sample(3000);
+    drive.write("Docs/DATA.TX!", encrypted(plain, "secret1", "txt"));
+    chmod(host("Docs").c_str(), 0777);
+    chmod(host("Docs\\DATA.TX!").c_str(), 0044);
+    const auto run = this->run(
+        started() + "click 1000\nchoose C:\\DOCS\\DATA.TX!\nanswer yes\nanswer ok\nclose\n",
+        as_user());
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "Done.", 1)) << run.all();
+    struct stat info {};
+    ASSERT_EQ(stat(host("Docs\\DATA.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0004u) << "no wider than the input";
+    EXPECT_TRUE(drive.read("Docs/DATA.txt") == plain);
+}
+
 TEST_F(AsOrdinaryUser, AnInputThatCannotBeRemovedIsLeftHoldingZeros) {
     if (geteuid() != 0) {
         GTEST_SKIP()
