@@ -7,6 +7,7 @@
 
 #include "format.h"
 #include "paths/win_path.h"
+#include "win32/code_page.h"
 
 std::string input_file;
 std::string file_name;
@@ -125,11 +126,14 @@ std::int64_t analyse_input(platform::HeldFile& input) {
     stem = has_dot ? input_file.substr(0, dot + 1) : input_file;
     const std::string ext = has_dot ? input_file.substr(dot + 1) : std::string();
 
+    // Three bytes whose last lies inside a character (UTF-8: "x\xC3\xA9" is "x" and one letter)
+    // cannot give up that byte to the "!": such an extension is kept whole, as a longer one is.
+    const bool cut = n == 3 && (static_cast<unsigned char>(ext[2]) & 0xC0) == 0x80;
     set_ext(new_ext, "   ");
     set_ext(old_ext, "   ");
     if (!has_dot) {
         set_ext(new_ext, "__!");
-    } else if (n == 3) {
+    } else if (n == 3 && !cut) {
         set_ext(new_ext, ext.substr(0, 2) + "!");
         set_ext(old_ext, ext);
     } else if (n == 2) {
@@ -173,7 +177,7 @@ std::int64_t analyse_input(platform::HeldFile& input) {
         }
     }
 
-    const bool long_ext = has_dot && n > 3;
+    const bool long_ext = has_dot && (n > 3 || cut);
     if (eflag == 0) {
         // A long extension keeps its name and gets "!" behind it; the header holds three spaces.
         output_file = long_ext  ? input_file + "!"
@@ -182,7 +186,7 @@ std::int64_t analyse_input(platform::HeldFile& input) {
     } else if (long_ext && input_file.back() == '!' && std::strcmp(old_ext, "   ") == 0) {
         output_file = input_file.substr(0, input_file.size() - 1);
     } else {
-        output_file = has_dot ? stem + old_ext : input_file;
+        output_file = has_dot ? stem + platform::stored_name_text(old_ext) : input_file;
     }
     return file_size;
 }

@@ -43,9 +43,9 @@ std::string output_name_text(int name_state, const std::string& output) {
         case -5:
             return format_text(
                        "The output file would be %s, which this system cannot use as a "
-                       "file name: the last character of its extension is cut in two.\n\n",
+                       "file name.\n\n",
                        output) +
-                   "Rename the file and try again. Nothing has been written.";
+                   "Nothing has been written.";
         default:
             return format_text(
                        "The output file would be %s, which is no file name in the chosen "

@@ -1,7 +1,8 @@
 // The program's manifest makes UTF-8 the code page of its A calls, so that file names outside the
 // system's code page reach it. A password is still what an A call gave the program before: the
 // typed text in the system's ANSI code page, with Windows' own best fit for what that code page
-// lacks, as in the files made by the program before. Nothing is refused here.
+// lacks, as in the files made by the program before. Nothing is refused here. An extension that
+// an encrypted file stored in that code page is read in it again.
 
 #include "win32/code_page.h"
 
@@ -49,6 +50,24 @@ std::optional<std::string> ansi_text(std::string_view typed, std::string* /*firs
     WideCharToMultiByte(system, 0, wide.data(), wide_length, ansi.data(), ansi_length, nullptr,
                         nullptr);
     return ansi;
+}
+
+std::string stored_name_text(std::string_view stored) {
+    const int length = static_cast<int>(stored.size());
+    if (stored.empty() ||
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored.data(), length, nullptr, 0) > 0) {
+        return std::string(stored);
+    }
+    static const UINT system = system_code_page();
+    const int wide_length = MultiByteToWideChar(system, 0, stored.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(system, 0, stored.data(), length, wide.data(), wide_length);
+    const int utf8_length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(utf8_length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, utf8.data(), utf8_length, nullptr,
+                        nullptr);
+    return utf8;
 }
 
 }  // namespace platform

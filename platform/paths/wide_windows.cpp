@@ -24,15 +24,18 @@ std::optional<std::string> to_ansi(std::wstring_view wide) {
         return std::string();
     }
     const int length = static_cast<int>(wide.size());
+    // UTF-8 holds every character, and Windows takes neither the best-fit flag nor the question
+    // whether a default character was used for it: it refuses the call with them.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL lossy = FALSE;
-    const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length,
-                                           nullptr, 0, nullptr, &lossy);
+    const int needed = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr,
+                                           utf8 ? nullptr : &lossy);
     if (needed <= 0 || lossy) {
         return std::nullopt;
     }
     std::string ansi(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, ansi.data(), needed,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), length, ansi.data(), needed, nullptr, nullptr);
     return ansi;
 }
 

@@ -71,4 +71,9 @@ std::optional<std::string> ansi_text(std::string_view typed, std::string* first_
     return bytes;
 }
 
+// Linux takes any bytes as a name, and the scripted program names files as the Linux one does.
+std::string stored_name_text(std::string_view stored) {
+    return std::string(stored);
+}
+
 }  // namespace platform

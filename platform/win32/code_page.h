@@ -16,4 +16,10 @@ namespace platform {
 // and refuses nothing.
 std::optional<std::string> ansi_text(std::string_view typed, std::string* first_refused = nullptr);
 
+// The program's text for an extension stored in an encrypted file's header by an earlier build.
+// The bytes as they are, where the system takes them as a name; the real Windows program, whose
+// text is UTF-8, reads bytes that are no UTF-8 in the system's ANSI code page, as its A calls
+// stored them when they spoke that code page.
+std::string stored_name_text(std::string_view stored);
+
 }  // namespace platform
