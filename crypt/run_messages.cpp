@@ -24,6 +24,13 @@ std::string hard_links_text(const std::string& path, std::uint64_t links) {
            "names, or encrypt a copy, then try again. Nothing has been written.";
 }
 
+std::string path_too_long_text(std::size_t most_bytes) {
+    return "The path of the chosen file is longer than Kezmor can take: " +
+           std::to_string(most_bytes) +
+           " bytes at most (a letter outside ASCII takes two to four).\n\nMove the file to a "
+           "shorter path, or rename it, and try again. Nothing has been written.";
+}
+
 std::string output_name_text(int name_state, const std::string& output) {
     switch (name_state) {
         case -1:

@@ -10,10 +10,11 @@
 // The text with its one "%s" replaced by value, as sprintf would make it.
 std::string format_text(std::string format, const std::string& value);
 
+std::string path_too_long_text(std::size_t most_bytes);
 std::string not_a_file_text(const std::string& path, platform::FileKind kind);
 std::string unreadable_text(const std::string& path, int error);
 std::string hard_links_text(const std::string& path, std::uint64_t links);
-// For check_output_name's refusals (-1 to -4).
+// For check_output_name's refusals (-1 to -5).
 std::string output_name_text(int name_state, const std::string& output);
 std::string not_kept_text(const std::string& output, const std::string& why);
 std::string partly_kept_text(const std::string& output, const std::string& why,

@@ -116,6 +116,10 @@ bool Run::choose_file() {
     request.Flags = OFN_FILEMUSTEXIST;
     request.lpstrDefExt = "TXT";
     if (!GetOpenFileNameA(&request)) {
+        // A path that does not fit is no cancelled choice: the user is told.
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+            warn(path_too_long_text(max_file - 1));
+        }
         return false;
     }
     input_file = file;

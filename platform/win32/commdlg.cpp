@@ -4,7 +4,16 @@
 
 #include "backend/backend.h"
 
+namespace {
+DWORD last_error = 0;
+}  // namespace
+
+DWORD CommDlgExtendedError() {
+    return last_error;
+}
+
 BOOL GetOpenFileNameA(OPENFILENAMEA* request) {
+    last_error = 0;
     if (!request || !request->lpstrFile || request->nMaxFile == 0) {
         return FALSE;
     }
@@ -19,7 +28,11 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request) {
     ask.def_ext = request->lpstrDefExt ? request->lpstrDefExt : "";
     ask.initial_dir = request->lpstrInitialDir ? request->lpstrInitialDir : "";
     const auto chosen = platform::backend().open_file(ask);
-    if (!chosen || chosen->size() + 1 > request->nMaxFile) {
+    if (!chosen) {
+        return FALSE;
+    }
+    if (chosen->size() + 1 > request->nMaxFile) {
+        last_error = FNERR_BUFFERTOOSMALL;
         return FALSE;
     }
     std::memcpy(request->lpstrFile, chosen->c_str(), chosen->size() + 1);

@@ -28,5 +28,9 @@ struct OPENFILENAMEA {
 using OPENFILENAME = OPENFILENAMEA;
 
 // Nonzero when the user chose a file: its path is in lpstrFile. Zero when the user cancelled or
-// the path does not fit nMaxFile.
+// the path does not fit nMaxFile; CommDlgExtendedError() then tells which.
 BOOL GetOpenFileNameA(OPENFILENAMEA* request);
+
+// What made the last dialog fail: 0 when the user cancelled it.
+DWORD CommDlgExtendedError();
+inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;

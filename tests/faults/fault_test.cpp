@@ -366,7 +366,7 @@ TEST_F(HostileNames, NoneReachesAFileOtherThanTheInputAndItsOutput) {
     const auto before = snapshot();
     const struct {
         std::string chosen;
-        const char* message;  // a piece of the box that refuses it, or null for no box
+        const char* message;  // a piece of the box that refuses it
     } cases[] = {
         {"C:\\DOCS\\LINK.TXT", "C:\\DOCS\\LINK.TXT is a symbolic link, not an ordinary file"},
         {"C:\\DOCS\\A.TXT", "C:\\DOCS\\A.TX! already exists"},
@@ -374,20 +374,13 @@ TEST_F(HostileNames, NoneReachesAFileOtherThanTheInputAndItsOutput) {
         {"C:\\DOCS\\C.TXT.", "which is the chosen file itself"},
         {"C:\\DOCS\\ODD\\NAME.TXT", "(ref 20)"},
         {"C:\\DOCS\\TWIN.TXT", "(ref 20)"},
-        {long_path, nullptr},
+        {long_path, "The path of the chosen file is longer than Kezmor can take: 499 bytes"},
     };
     for (const auto& c : cases) {
         const auto run =
             this->run(started() + "click 1000\nchoose " + c.chosen + "\nanswer ok\nclose\n");
-        if (c.message) {
-            EXPECT_EQ(run.status, 0) << run.all();
-            EXPECT_TRUE(has_box_with(run, c.message)) << c.chosen.substr(0, 40) << "\n"
-                                                      << run.all();
-        } else {
-            EXPECT_EQ(run.status, 3)
-                << "the dialog returned nothing, so no box was there to answer";
-            EXPECT_EQ(run.events("box").size(), 1u);
-        }
+        EXPECT_EQ(run.status, 0) << run.all();
+        EXPECT_TRUE(has_box_with(run, c.message)) << c.chosen.substr(0, 40) << "\n" << run.all();
         EXPECT_TRUE(snapshot() == before) << c.chosen.substr(0, 40);
     }
 }
