@@ -15,11 +15,11 @@ constexpr unsigned most_parts = 4;
 
 }  // namespace
 
-std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to) {
+std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores) {
     const std::int64_t length = std::max<std::int64_t>(to - from, 0);
-    const auto cores =
-        static_cast<std::int64_t>(std::clamp(std::thread::hardware_concurrency(), 1u, most_parts));
-    const std::int64_t count = std::clamp<std::int64_t>(length / least_part, 1, cores);
+    const auto most = static_cast<std::int64_t>(
+        std::clamp(cores != 0 ? cores : std::thread::hardware_concurrency(), 1u, most_parts));
+    const std::int64_t count = std::clamp<std::int64_t>(length / least_part, 1, most);
     const auto block = static_cast<std::int64_t>(crt::stream_block_size);
     const std::int64_t step = ((length + count - 1) / count + block - 1) / block * block;
     std::vector<Stretch> parts(static_cast<std::size_t>(count));

@@ -16,8 +16,8 @@ struct Stretch {
 };
 
 // [from, to) cut into parts of whole 1 MiB blocks, each at least 16 MiB and no more of them than
-// the processor has cores (four at most); a shorter stretch is one part.
-std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to);
+// `cores` (four at most; by default the processor's); a shorter stretch is one part.
+std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores = 0);
 
 // Runs work(i) for each of `count` parts: the first on this thread, the others on threads of their
 // own (or on this one, where no thread can be had). Returns when all have ended.

@@ -98,6 +98,8 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
          1, Left::nothing_changed},
         {"output not flushed", false, 5000, "fsync:1:5", When::before_done,
          "it could not be flushed to the disk: Input/output error", 0, Left::nothing_changed},
+        {"decrypted output not flushed", true, 5000, "fsync:1:5", When::before_done,
+         "it could not be flushed to the disk: Input/output error", 0, Left::nothing_changed},
         {"name taken meanwhile", false, 5000, "linkat:1:17", When::before_done,
          "a file of that name appeared meanwhile", 0, Left::nothing_changed},
         {"folder not flushed", false, 5000, "fsync:2:5", When::before_done,

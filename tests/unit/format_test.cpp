@@ -21,6 +21,7 @@
 #include "format.h"
 #include "key_file.h"
 #include "long_password.h"
+#include "parts.h"
 #include "reference_kernels.h"
 #include "run_progress.h"
 #include "transform.h"
@@ -227,6 +228,39 @@ TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
     FailingCalls calls;
     calls.fail("pread", 2, EIO);
     EXPECT_EQ(check_password(zeros, "Secret"), -1);
+}
+
+TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
+    constexpr std::int64_t mib = 1 << 20;
+    const struct {
+        std::int64_t from, to;
+        unsigned cores;
+        std::size_t parts;
+    } cases[] = {
+        {0, 0, 4, 1},
+        {20, 20 + 31 * mib, 4, 1},
+        {20, 20 + 32 * mib, 4, 2},
+        {0, 256 * mib + 1, 4, 4},
+        {0, 256 * mib + 1, 2, 2},
+        {0, 256 * mib + 1, 1, 1},
+        {0, 256 * mib + 1, 64, 4},
+        {7, 5 * (std::int64_t{1} << 30) + 3, 3, 3},
+    };
+    for (const auto& c : cases) {
+        const auto parts = parts_of(c.from, c.to, c.cores);
+        ASSERT_EQ(parts.size(), c.parts) << c.to << " with " << c.cores << " cores";
+        std::int64_t at = c.from;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].from, at) << "part " << i << " follows the one before";
+            EXPECT_LE(parts[i].from, parts[i].to);
+            if (i + 1 < parts.size()) {
+                EXPECT_EQ((parts[i].to - parts[i].from) % mib, 0) << "whole blocks";
+                EXPECT_GE(parts[i].to - parts[i].from, 16 * mib);
+            }
+            at = parts[i].to;
+        }
+        EXPECT_EQ(at, c.to) << "the last part ends at the end";
+    }
 }
 
 TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {

@@ -67,6 +67,13 @@ TEST(Checksums, FastKernelsAgreeWithThePlainMethodAtAnyLengthAndSplit) {
             bytes.size() - cut);
         ASSERT_EQ(apart, reference_crc16(bytes)) << bytes.size() << " cut at " << cut;
     }
+    // Lengths beyond 32 bits: a run of zero bytes taken in two steps is the same run.
+    for (const std::uint64_t most : {std::uint64_t{1} << 32, (std::uint64_t{1} << 40) + 12345}) {
+        const std::uint64_t first = most / 3;
+        EXPECT_EQ(keys::crc16_combine(keys::crc16_combine(0x1D0F, 0, first), 0, most - first),
+                  keys::crc16_combine(0x1D0F, 0, most))
+            << most;
+    }
 }
 
 class KeyFile : public DriveCTest {
