@@ -32,6 +32,20 @@ UINT system_code_page() {
     return GetACP();
 }
 
+// Text of one code page in another, through UTF-16, with Windows' own stand-ins for what the
+// second lacks.
+std::string recoded(std::string_view text, UINT from, UINT to) {
+    const int length = static_cast<int>(text.size());
+    const int wide_length = MultiByteToWideChar(from, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(from, 0, text.data(), length, wide.data(), wide_length);
+    const int out_length =
+        WideCharToMultiByte(to, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(out_length), '\0');
+    WideCharToMultiByte(to, 0, wide.data(), wide_length, out.data(), out_length, nullptr, nullptr);
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> ansi_text(std::string_view typed, std::string* /*first_refused*/) {
@@ -40,34 +54,17 @@ std::optional<std::string> ansi_text(std::string_view typed, std::string* /*firs
     if (typed.empty() || process == system) {
         return std::string(typed);
     }
-    const int length = static_cast<int>(typed.size());
-    const int wide_length = MultiByteToWideChar(process, 0, typed.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-    MultiByteToWideChar(process, 0, typed.data(), length, wide.data(), wide_length);
-    const int ansi_length =
-        WideCharToMultiByte(system, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(ansi_length), '\0');
-    WideCharToMultiByte(system, 0, wide.data(), wide_length, ansi.data(), ansi_length, nullptr,
-                        nullptr);
-    return ansi;
+    return recoded(typed, process, system);
 }
 
 std::string stored_name_text(std::string_view stored) {
-    const int length = static_cast<int>(stored.size());
-    if (stored.empty() ||
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored.data(), length, nullptr, 0) > 0) {
+    const bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored.data(),
+                                          static_cast<int>(stored.size()), nullptr, 0) > 0;
+    if (stored.empty() || utf8) {
         return std::string(stored);
     }
     static const UINT system = system_code_page();
-    const int wide_length = MultiByteToWideChar(system, 0, stored.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-    MultiByteToWideChar(system, 0, stored.data(), length, wide.data(), wide_length);
-    const int utf8_length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(utf8_length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, utf8.data(), utf8_length, nullptr,
-                        nullptr);
-    return utf8;
+    return recoded(stored, system, CP_UTF8);
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "format.h"
 #include "select_file.h"
 #include "temp_folder.h"
+#include "windowless_backend.h"
 
 namespace {
 
@@ -33,19 +34,12 @@ struct Shown {
 
 // Plays the user of one run: chooses the file, answers every box with its first button, and
 // writes down what the run showed.
-class RecordingBackend final : public platform::Backend {
+class RecordingBackend final : public WindowlessBackend {
   public:
-    explicit RecordingBackend(std::string chosen) : chosen_(std::move(chosen)) {
-        platform::set_backend(this);
-    }
-    ~RecordingBackend() override { platform::set_backend(nullptr); }
+    explicit RecordingBackend(std::string chosen) : chosen_(std::move(chosen)) {}
 
     std::vector<Shown> shown;
 
-    INT_PTR run_modal(HWND) override { return -1; }
-    void end_modal(HWND) override {}
-    std::string item_text(HWND, int) override { return {}; }
-    void set_item_text(HWND, int, const std::string&) override {}
     int message_box(HWND, const std::string& text, const std::string&, UINT style) override {
         shown.push_back({text, 0, 0, waiting_, std::this_thread::get_id() == runner_});
         return (style & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
@@ -57,13 +51,6 @@ class RecordingBackend final : public platform::Backend {
     void show_progress(std::uint64_t done, std::uint64_t total) override {
         shown.push_back({{}, done, total, waiting_, std::this_thread::get_id() == runner_});
     }
-    void window_changed(HWND) override {}
-    void minimize(HWND, bool) override {}
-    bool is_iconic(HWND) override { return false; }
-    RECT client_rect(HWND) override { return {}; }
-    platform::PaintSurface* begin_paint(HWND) override { return nullptr; }
-    void end_paint(HWND) override {}
-    SIZE icon_size() override { return {32, 32}; }
 
   private:
     std::string chosen_;
