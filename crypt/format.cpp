@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
 
 #include "body_crc.h"
 #include "crc.h"
 #include "crt/crt.h"
-#include "crt/read_blocks.h"
 #include "win32/user.h"
 
 char magic_text[6] = {};
