@@ -1,6 +1,7 @@
 // Faults and hostile input: whatever happens, no run loses both the input and the output, and
 // nothing but the chosen input and its derived output is ever touched.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/mount.h>
