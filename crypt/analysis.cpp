@@ -210,6 +210,8 @@ int check_output_name(const platform::HeldFile& input) {
             break;
         case platform::NameState::no_name:
             return -5;
+        case platform::NameState::unreadable:
+            return -6;
     }
     return -2;
 }

@@ -55,7 +55,8 @@ std::int64_t analyse_input(platform::HeldFile& input);
 // with trailing dots and spaces dropped, as the file system resolves names), -3 when it is no name
 // in the input's folder (an encrypted file's header can hold any bytes as its extension, a
 // backslash among them), -4 when the name is longer than the folder's file system can hold, -5 when
-// the system takes it for no name at all (made byte by byte, it may end inside a character).
+// the system takes it for no name at all (made byte by byte, it may end inside a character), -6
+// when the folder could not be read (errno says why), so that nothing is known of the name.
 int check_output_name(const platform::HeldFile& input);
 
 // The output's name in its folder, as the file system will create it.

@@ -123,9 +123,10 @@ bool ProvenOutput::prove_decryption(const platform::HeldFile& input, std::int64_
 
 ProvenOutput::Commit ProvenOutput::commit(const platform::HeldFile& input,
                                           const std::string& name) {
-    if (file_.give_name(input, name) != 0) {
-        fail(errno == EEXIST ? "a file of that name appeared meanwhile"
-                             : "it could not be given its name");
+    if (const int named = file_.give_name(input, name); named != 0) {
+        fail(named == -2       ? "its folder could not be read to see that its name is still free"
+             : errno == EEXIST ? "a file of that name appeared meanwhile"
+                               : "it could not be given its name");
         return Commit::not_named;
     }
     if (file_.sync_folder() != 0) {

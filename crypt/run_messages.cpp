@@ -31,8 +31,16 @@ std::string path_too_long_text(std::size_t most_bytes) {
            "shorter path, or rename it, and try again. Nothing has been written.";
 }
 
-std::string output_name_text(int name_state, const std::string& output) {
+std::string output_name_text(int name_state, const std::string& output, int error) {
     switch (name_state) {
+        case -6:
+            return std::string("The folder of the chosen file could not be read (") +
+                   std::strerror(error) +
+                   format_text(
+                       "), so Kezmor cannot tell whether the output file %s would be a "
+                       "new file.\n\n",
+                       output) +
+                   "Kezmor never writes over a file. Nothing has been written.";
         case -1:
             return format_text("The output file would be %s, which is the chosen file itself.\n\n",
                                output) +

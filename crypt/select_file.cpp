@@ -72,6 +72,21 @@ class Run {
         return false;
     }
 
+    // The input could not be read: the output goes, and the user hears what failed.
+    bool input_failed(int error) {
+        if (!output_.discard()) {
+            warn(partly_kept_text(
+                output_file,
+                std::string("the chosen file could not be read (") + std::strerror(error) + ")",
+                output_.leftover()));
+        } else if (!input_.unchanged()) {
+            warn(changed_during_run_text(input_file));
+        } else {
+            warn(unreadable_text(input_file, error));
+        }
+        return false;
+    }
+
     CWnd& dialog_;
     const std::string& password_;
     const std::function<void()>& end_dialog_;
@@ -190,7 +205,7 @@ bool Run::may_process() {
     }
     // Nothing is ever written over a file: not the input itself, nor any file of the output's name.
     if (const int name_state = check_output_name(input_); name_state != 1) {
-        warn(output_name_text(name_state, output_file));
+        warn(output_name_text(name_state, output_file, errno));
         return false;
     }
     return true;
@@ -268,12 +283,15 @@ bool Run::write_output() {
     // A decryption skips the header.
     const std::int64_t body_start = eflag == 1 ? header_size : 0;
     key_index = 0;
-    errno = 0;
-    if (transform_body(reading, body_start, input_.size(), output_.file(), written_crc_,
-                       &progress_) != input_.size() - body_start) {
-        return output_failed(errno == 0 ? std::string("the input ended early")
-                                        : std::string("not every byte could be copied (") +
-                                              std::strerror(errno) + ")");
+    const std::int64_t copied = transform_body(reading, body_start, input_.size(), output_.file(),
+                                               written_crc_, &progress_);
+    if (copied == unreadable_input) {
+        return input_failed(errno);
+    }
+    if (copied != input_.size() - body_start) {
+        return output_failed(copied >= 0 ? std::string("the input ended early")
+                                         : std::string("not every byte could be copied (") +
+                                               std::strerror(errno) + ")");
     }
     if (eflag == 0) {
         char signature[5];
@@ -289,9 +307,7 @@ bool Run::prove_output() {
                    : output_.prove_decryption(input_, input_.size() - header_size, written_crc_,
                                               &progress_);
     if (!proven && output_.input_unreadable()) {
-        output_.discard();
-        warn(unreadable_text(input_file, errno));
-        return false;
+        return input_failed(errno);
     }
     if (!proven) {
         return output_failed(output_.error());

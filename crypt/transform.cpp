@@ -78,13 +78,13 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
         first = block;
         const std::int64_t got = input.read_at(from + total, buffer.get(), want);
         if (got < 0) {
-            return -1;
+            return unreadable_input;
         }
         const auto n = static_cast<std::size_t>(got);
         key.apply(buffer.get(), n);
         written_crc = keys::crc16_update(written_crc, buffer.get(), n);
         if (n > 0 && output.append(buffer.get(), n) != 0) {
-            return -1;
+            return unwritable_output;
         }
         total += got;
         if (progress) {

@@ -12,10 +12,14 @@
 // The long-password entry for the next body byte; callers set it to 0 before each body.
 extern int key_index;
 
+// What transform_body returns when the input could not be read, and when the output did not take
+// every byte (errno says why in both).
+constexpr std::int64_t unreadable_input = -2;
+constexpr std::int64_t unwritable_output = -1;
+
 // Copies the input's bytes from `from` up to `to` (or its end) to the output, transformed.
-// Returns the number of bytes copied, or -1 (errno set) when a read failed or the output did not
-// take every byte. written_crc becomes the CRC-16/ARC of the bytes written. The bytes copied are
-// counted into progress, when there is one.
+// Returns the number of bytes copied, or one of the two failures above. written_crc becomes the
+// CRC-16/ARC of the bytes written. The bytes copied are counted into progress, when there is one.
 std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
                             platform::NewFile& output, std::uint16_t& written_crc,
                             RunProgress* progress = nullptr);

@@ -1,9 +1,11 @@
 #include "file_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "trash.h"
@@ -62,6 +64,36 @@ int FileCalls::renameat2(int from_folder, const char* from, int to_folder, const
 }
 int FileCalls::unlinkat(int folder, const char* name, int flags) {
     return ::unlinkat(folder, name, flags);
+}
+int FileCalls::scan_folder(int folder, const std::function<bool(std::string_view)>& visit) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return -1;
+    }
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        const int error = errno;
+        ::close(listing);
+        errno = error;
+        return -1;
+    }
+    int result = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir);
+        if (!item) {
+            result = errno == 0 ? 0 : -1;
+            break;
+        }
+        const std::string_view name = item->d_name;
+        if (name != "." && name != ".." && !visit(name)) {
+            break;
+        }
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return result;
 }
 int FileCalls::trash(const std::string& host_path) {
     return move_host_file_to_trash(host_path);

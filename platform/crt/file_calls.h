@@ -8,7 +8,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -33,6 +35,10 @@ class FileCalls {
     virtual int renameat2(int from_folder, const char* from, int to_folder, const char* to,
                           unsigned flags);
     virtual int unlinkat(int folder, const char* name, int flags);
+    // Calls visit with each entry of the open folder but "." and "..", until visit returns false:
+    // 0 when the folder was read to the end (or visit stopped), -1 with errno set when it could
+    // not be read. The folder is read through a descriptor of its own, never through a path.
+    virtual int scan_folder(int folder, const std::function<bool(std::string_view)>& visit);
     // Moves a file to the user's trash: 0, or -1 with errno set and the file where it was.
     virtual int trash(const std::string& host_path);
     // Starts writing a file's dirty pages to the disk without waiting for them; a hint.

@@ -171,19 +171,22 @@ NameState HeldFile::name_in_folder(const std::string& name) const {
     int matches = 0;
     std::string entry;
     // The held folder itself, whatever its path leads to now.
-    const bool readable = winpath::scan_folder(fd_path(folder()), [&](std::string_view candidate) {
+    const auto visit = [&](std::string_view candidate) {
         if (winpath::equal_fold(candidate, name)) {
             entry = candidate;
             ++matches;
         }
         return matches < 2;
-    });
-    if (readable && matches == 0) {
+    };
+    if (file_calls().scan_folder(folder(), visit) != 0) {
+        return NameState::unreadable;
+    }
+    if (matches == 0) {
         return NameState::free;
     }
-    // An unreadable folder, or two entries that differ in letter case, leave nothing certain.
+    // Two entries that differ in letter case leave nothing certain.
     struct stat info {};
-    if (readable && matches == 1 &&
+    if (matches == 1 &&
         file_calls().fstatat(folder(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         same_inode(info, identity_)) {
         return NameState::this_file;

@@ -33,8 +33,9 @@ const char* describe(FileKind kind);
 
 // How an entry of the held file's folder relates to the held file; no_name when the text can be
 // no name there at all (on Windows, a name must be valid UTF-16: text cut inside a character is
-// not).
-enum class NameState { free, this_file, other_file, no_name };
+// not); unreadable when the folder could not be read, so that nothing is known of the name
+// (errno says why).
+enum class NameState { free, this_file, other_file, no_name, unreadable };
 
 class HeldFile {
   public:

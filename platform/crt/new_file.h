@@ -39,7 +39,8 @@ class NewFile {
     int take_access_of(const HeldFile& model);
 
     // Gives the file its name in the folder, never replacing anything that holds that name in any
-    // letter case: 0, or -1 with errno set (EEXIST when the name is taken).
+    // letter case: 0, or -1 with errno set (EEXIST when the name is taken); -2 with errno set
+    // when the folder could not be read, so that nothing is known of the name.
     int give_name(const HeldFile& beside, const std::string& name);
     // Flushes the folder, so that the new name survives a power loss.
     int sync_folder() const;

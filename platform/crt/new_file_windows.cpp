@@ -103,7 +103,10 @@ int NewFile::take_access_of(const HeldFile& model) {
 }
 
 int NewFile::give_name(const HeldFile& beside, const std::string& name) {
-    if (beside.name_in_folder(name) != NameState::free) {
+    if (const NameState state = beside.name_in_folder(name); state != NameState::free) {
+        if (state == NameState::unreadable) {
+            return -2;
+        }
         errno = EEXIST;
         return -1;
     }

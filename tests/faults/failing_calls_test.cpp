@@ -30,7 +30,7 @@ struct Row {
     const char* what;
     bool decrypt;
     std::size_t size;     // of the plain file
-    const char* failing;  // CALL:N:ERRNO
+    const char* failing;  // CALL:FILE:N:ERRNO or CALL:FILE@BYTE:N:ERRNO, comma-joined
     When when;
     const char* told;  // a piece of the box that tells the failure
     int status;
@@ -50,76 +50,89 @@ class FailingCall : public ProgramTest {
 };
 
 TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
-    // The calls are counted from the start of the run. Encrypting a small file: opens of the
-    // folder (1), the file (2), the output (3), the input again for the copy (4), the output again
-    // for its signature (5) and for its proof (6), and the input for the wipe (7); writes of the
-    // header (1), the body (2), the signature (3) and the wipe (4); flushes of the output (1), its
-    // folder (2) and the wipe (3); reads of the input's head (1), of its body for the copy (2),
-    // then, for the proof, of the output (3 for its header; 4 and 5, a block read asking once more
-    // at the file's end) and of the input (6). Decrypting, the input's reads are its head (1), its
-    // signature (2) and its body (3 on).
+    // A call is chosen by the file it acts on and its place among the calls of its name on that
+    // file, and a read or write also by a byte it reaches (tests/support/failing_calls.h). An
+    // encryption reads its input three times from byte 0 (its head, the copy, the proof) and
+    // opens it three times (the hold, the copy, the wipe); it opens its output twice after its
+    // creation (the signature, the proof). A decryption reads its input's head, its signature, its
+    // body for the check and then for the copy.
     const Row rows[] = {
-        {"head unreadable", false, 5000, "pread:1:5", When::before_report,
+        {"head unreadable", false, 5000, "pread:input:1:5", When::before_report,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"signature unreadable", true, 5000, "pread:2:5", When::before_done,
+        {"signature unreadable", true, 5000, "pread:input:2:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"body unreadable at the check", true, 5000, "pread:3:5", When::before_done,
+        {"body unreadable at the check", true, 5000, "pread:input:3:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"body unreadable at the copy", false, 5000, "pread:2:5", When::before_done,
-         "not every byte could be copied (Input/output error)", 0, Left::nothing_changed},
-        {"output not created", false, 5000, "openat:3:28", When::before_done,
+        {"body unreadable at the copy", false, 5000, "pread:input:2:5", When::before_done,
+         "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
+         Left::nothing_changed},
+        {"decrypted body unreadable at the copy", true, 5000, "pread:input@20:2:5",
+         When::before_done, "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)",
+         0, Left::nothing_changed},
+        {"output not taken at the copy", false, 5000, "pwrite:output@20:1:28", When::before_done,
+         "not every byte could be copied (No space left on device)", 0, Left::nothing_changed},
+        {"folder unreadable before the report", false, 5000, "scan_folder:folder:1:13",
+         When::before_report,
+         "The folder of the chosen file could not be read (Permission denied), so Kezmor cannot "
+         "tell whether the output file C:\\DOCS\\DATA.TX! would be a new file.",
+         0, Left::nothing_changed},
+        {"folder unreadable before the name", false, 5000, "scan_folder:folder:2:5",
+         When::before_done,
+         "its folder could not be read to see that its name is still free: Input/output error", 0,
+         Left::nothing_changed},
+        {"output not created", false, 5000, "openat:output:1:28", When::before_done,
          "Output file could not be opened fro writing. (ref 21)", 0, Left::nothing_changed},
-        {"decrypted output not created", true, 5000, "openat:3:28", When::before_done,
+        {"decrypted output not created", true, 5000, "openat:output:1:28", When::before_done,
          "output file could not be opened for writing. (ref 22)", 0, Left::nothing_changed},
-        {"no unnamed files here", false, 5000, "openat:3:95", When::before_done, "Done.", 0,
+        {"no unnamed files here", false, 5000, "openat:output:1:95", When::before_done, "Done.", 0,
          Left::completed},
-        {"input not opened again", false, 5000, "openat:4:24", When::before_done,
+        {"input not opened again", false, 5000, "openat:input:2:24", When::before_done,
          "Input file C:\\DOCS\\DATA.TXT could not be opened for reading.", 0,
          Left::nothing_changed},
-        {"header not written", false, 5000, "pwrite:1:28", When::before_done,
+        {"header not written", false, 5000, "pwrite:output@0:1:28", When::before_done,
          "the header could not be written (No space left on device)", 0, Left::nothing_changed},
-        {"signature not opened", false, 5000, "openat:5:24", When::before_done,
+        {"signature not opened", false, 5000, "openat:output:2:24", When::before_done,
          "File could not be opened for signature placement (Too many open files).", 1,
          Left::nothing_changed},
-        {"input unreadable at the proof", false, 5000, "pread:6:5", When::before_done,
+        {"input unreadable at the proof", false, 5000, "pread:input@0:3:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"partial output not removed", false, 5000, "openat:3:95,pwrite:1:28,unlinkat:1:30",
-         When::before_done,
+        {"partial output not removed", false, 5000,
+         "openat:output:1:95,pwrite:output:1:28,unlinkat:output:1:30", When::before_done,
          "What was written of it could not be removed either: it stays beside "
          "the chosen file as ~kezmor-",
          0, Left::input_and_leftover},
-        {"signature not placed", false, 5000, "pwrite:3:5", When::before_done,
+        {"signature not placed", false, 5000, "pwrite:output@10:2:5", When::before_done,
          "Unrecoverable error: the signature could not be written into the output (Input/output "
          "error)",
          1, Left::nothing_changed},
-        {"output not flushed", false, 5000, "fsync:1:5", When::before_done,
+        {"output not flushed", false, 5000, "fsync:output:1:5", When::before_done,
          "it could not be flushed to the disk: Input/output error", 0, Left::nothing_changed},
-        {"decrypted output not flushed", true, 5000, "fsync:1:5", When::before_done,
+        {"decrypted output not flushed", true, 5000, "fsync:output:1:5", When::before_done,
          "it could not be flushed to the disk: Input/output error", 0, Left::nothing_changed},
-        {"name taken meanwhile", false, 5000, "linkat:1:17", When::before_done,
+        {"name taken meanwhile", false, 5000, "linkat:output:1:17", When::before_done,
          "a file of that name appeared meanwhile", 0, Left::nothing_changed},
-        {"folder not flushed", false, 5000, "fsync:2:5", When::before_done,
+        {"folder not flushed", false, 5000, "fsync:folder:1:5", When::before_done,
          "has been written and has its name, but its folder could not be flushed", 0,
          Left::output_and_input},
-        {"wipe not opened", false, 5000, "openat:7:13", When::after_done,
+        {"wipe not opened", false, 5000, "openat:input:3:13", When::after_done,
          "Input file could not be opened for shred operation.", 1, Left::output_and_input},
-        {"wipe refused at once", false, 5000, "pwrite:4:5", When::after_done,
+        {"wipe refused at once", false, 5000, "pwrite:input:1:5", When::after_done,
          "Input file could not be overwritten (Input/output error): it has not been changed.", 1,
          Left::output_and_input},
-        {"wipe broken off", false, 2621440, "pwrite:7:5", When::after_done,
+        {"wipe broken off", false, 2621440, "pwrite:input@1048576:1:5", When::after_done,
          "Input file could not be fully overwritten (Input/output error): part or all of it may "
          "already be zeros",
          1, Left::output_input_partly},
-        {"wipe not flushed", false, 5000, "fsync:3:5", When::after_done,
+        {"wipe not flushed", false, 5000, "fsync:input:1:5", When::after_done,
          "Input file could not be fully overwritten (Input/output error)", 1,
          Left::output_input_partly},
-        {"name not removed", false, 5000, "renameat2:1:1", When::after_done,
+        {"name not removed", false, 5000, "renameat2:input:1:1", When::after_done,
          "Input file could not be deleted.", 0, Left::output_input_zeros},
-        {"trash refused", true, 5000, "trash:1:18", When::after_done,
+        {"trash refused", true, 5000, "trash:input:1:18", When::after_done,
          "could not be moved to the trash (Invalid cross-device link), so it stays where it is", 0,
          Left::output_and_input},
     };

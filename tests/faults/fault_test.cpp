@@ -416,4 +416,32 @@ TEST_F(HostileNames, ALongPathThatFitsIsProcessedInItsFolder) {
     EXPECT_THAT(names_in(folder), testing::ElementsAre("NOTE.TX!"));
 }
 
+// A sandbox, a chroot or a container may have no /proc: the held folder is still read through its
+// own descriptor, and a run goes through as anywhere else.
+using WithoutProc = ProgramTest;
+
+TEST_F(WithoutProc, AnEncryptionAndItsDecryptionGoThrough) {
+    const std::string plain = sample(5000);
+    drive.write("Docs/DATA.TXT", plain);
+    const auto without_proc = [&](const std::string& script) {
+        return run_program(
+            "/usr/bin/unshare",
+            {"--mount", "--propagation", "private", "sh", "-c",
+             "mount -t tmpfs none /proc && exec \"$0\" -", bin_dir() + "/kezmor-scripted"},
+            script, in_this_drive({}));
+    };
+    const auto encryption = without_proc(encrypt_script("C:\\DOCS\\DATA.TXT"));
+    if (geteuid() != 0 || encryption.stderr_text.find("unshare:") != std::string::npos) {
+        GTEST_SKIP() << "cannot hide /proc here: " << encryption.stderr_text;
+    }
+    EXPECT_EQ(encryption.status, 0) << encryption.all();
+    EXPECT_THAT(encryption.transcript, testing::Contains(done_box)) << encryption.all();
+    ASSERT_EQ(names_in("Docs"), std::vector<std::string>{"DATA.TX!"});
+    EXPECT_TRUE(drive.read("Docs/DATA.TX!") == encrypted(plain, "secret1", "txt"));
+
+    const auto decryption = without_proc(encrypt_script("C:\\DOCS\\DATA.TX!"));
+    EXPECT_THAT(decryption.transcript, testing::Contains(done_box)) << decryption.all();
+    EXPECT_TRUE(drive.read("Docs/DATA.txt") == plain);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // The scripted program with its file calls failing where a test says: KEZMOR_FAIL_CALL holds
-// "CALL:N:ERRNO" (for example "pread:2:5"), or several of them joined by commas, and the Nth call
-// of that name fails with that error.
-// The key file's calls are not counted.
+// "CALL:FILE:N:ERRNO" or "CALL:FILE@BYTE:N:ERRNO" (for example "pread:input:2:5", the input's
+// second read failing with EIO), or several of them joined by commas. The key file's calls are
+// not counted. KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program
+// ends: what a new row is written from.
 // Built for the tests only: the program itself has no such switch.
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "failing_calls.h"
@@ -24,14 +26,21 @@ struct InstallFromEnvironment {
         for (std::size_t start = 0, end; (end = text.find(',', start)) != std::string::npos;
              start = end + 1) {
             const std::string one = text.substr(start, end - start);
-            const std::size_t first = one.find(':');
-            const std::size_t second = one.find(':', first + 1);
-            if (first == std::string::npos || second == std::string::npos) {
+            const std::size_t last = one.rfind(':');
+            FailingCalls::Which which;
+            if (last == std::string::npos || !FailingCalls::parse(one.substr(0, last), which)) {
                 std::abort();
             }
-            calls.also_fail(one.substr(0, first),
-                            std::stoi(one.substr(first + 1, second - first - 1)),
-                            std::stoi(one.substr(second + 1)));
+            calls.also_fail(which, std::stoi(one.substr(last + 1)));
+        }
+    }
+    ~InstallFromEnvironment() {
+        if (const char* path = std::getenv("KEZMOR_CALL_LOG")) {
+            std::ofstream out(path);
+            for (const auto& call : calls.log) {
+                out << call.call << ' ' << call.file << ' ' << call.offset << ' ' << call.length
+                    << '\n';
+            }
         }
     }
 };
