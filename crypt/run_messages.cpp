@@ -123,6 +123,26 @@ std::string changed_after_run_text(const std::string& path, const std::string& o
                        output);
 }
 
+std::string folder_moved_text(const std::string& path, const std::string& output_name,
+                              bool encrypted) {
+    return format_text("The folder of %s was moved, renamed or replaced after Kezmor had read ",
+                       path) +
+           "the file, so the file has been kept as it is.\n\n" +
+           format_text(encrypted ? "The encrypted copy %s is beside it in that folder, wherever it "
+                                   "is now, and holds what the file held."
+                                 : "The decrypted copy %s is beside it in that folder, wherever it "
+                                   "is now, and holds what the file held.",
+                       output_name);
+}
+
+std::string other_file_trashed_text(const std::string& path, const std::string& output) {
+    return format_text("Another file was given the name %s just before Kezmor moved the encrypted ",
+                       path) +
+           "file to the trash, and it went to the trash in its place: it can be restored from "
+           "there.\n\n" +
+           format_text("The decrypted copy %s is complete.", output);
+}
+
 std::string wipe_broken_text(const std::string& output, int error, bool begun) {
     return std::string(begun ? "Input file could not be fully overwritten ("
                              : "Input file could not be overwritten (") +

@@ -27,6 +27,11 @@ std::string not_durable_text(const std::string& output, const std::string& why);
 std::string changed_during_run_text(const std::string& path);
 std::string changed_after_run_text(const std::string& path, const std::string& output,
                                    bool encrypted);
+// The input's folder no longer under its path: the output is named by its name alone.
+std::string folder_moved_text(const std::string& path, const std::string& output_name,
+                              bool encrypted);
+// The trash took a file that had taken the input's name meanwhile.
+std::string other_file_trashed_text(const std::string& path, const std::string& output);
 // begun: the wipe had written some of its zeros before it failed.
 std::string wipe_broken_text(const std::string& output, int error, bool begun);
 std::string name_moved_text(const std::string& path);

@@ -337,7 +337,10 @@ void Run::finish_input() {
     // However long "Done." waited, only the file that was read is wiped or moved, and only while
     // its copy is there as it was written.
     if (!input_.still_named()) {
-        warn(changed_after_run_text(input_file, output_file, eflag == 0));
+        // A folder moved meanwhile holds both files, but no longer under the paths shown.
+        warn(input_.unchanged() && !input_.folder_still_named()
+                 ? folder_moved_text(input_file, output_entry_name(), eflag == 0)
+                 : changed_after_run_text(input_file, output_file, eflag == 0));
         return;
     }
     if (!output_.still_named()) {
@@ -348,7 +351,9 @@ void Run::finish_input() {
         shred_input();
         return;
     }
-    if (input_.move_to_trash() != 0) {
+    if (const int trashed = input_.move_to_trash(); trashed == -2) {
+        tell(other_file_trashed_text(input_file, output_file));
+    } else if (trashed != 0) {
         tell(trash_failed_text(input_file, errno));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The wipe of a plain input after its encryption: overwritten in place with as many zero bytes as
-// it holds, through the file the run held, and flushed to the disk before its name is removed.
+// The wipe of a plain input after its encryption: every byte that holds data overwritten in place
+// with zeros, through the file the run held, and flushed to the disk before its name is removed. A
+// sparse file's holes hold no data and stay holes: the file keeps its size.
 
 #include "crt/held_file.h"
 

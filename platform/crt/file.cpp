@@ -1,5 +1,8 @@
 #include "file.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -84,6 +87,27 @@ int File::write_at(std::int64_t offset, const void* data, std::size_t length,
         done += static_cast<std::size_t>(put);
     }
     return 0;
+}
+
+bool File::next_data(std::int64_t from, std::int64_t end, std::int64_t& start,
+                     std::int64_t& stop) const {
+    if (from >= end) {
+        return false;
+    }
+    FileCalls& calls = file_calls();
+    const off_t data = calls.lseek(fd_, static_cast<off_t>(from), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) {
+        return false;  // only a hole from here to the end
+    }
+    const off_t hole = data < 0 ? -1 : calls.lseek(fd_, data, SEEK_HOLE);
+    if (data < 0 || hole < 0) {
+        start = from;
+        stop = end;
+        return true;
+    }
+    start = std::min<std::int64_t>(data, end);
+    stop = std::min<std::int64_t>(hole, end);
+    return start < stop;
 }
 
 void File::pace_writeback(std::int64_t before, std::int64_t after) const {

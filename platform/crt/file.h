@@ -36,6 +36,11 @@ class File {
     // how many bytes did reach the file.
     int write_at(std::int64_t offset, const void* data, std::size_t length,
                  std::size_t* written = nullptr) const;
+    // The stretch of data that begins at or after `from`, up to the next hole: false when the
+    // file holds no data there. A file system that cannot tell its holes gives all from `from` to
+    // `end` as data; so does an error (errno then set), the caller meeting it again at a write.
+    bool next_data(std::int64_t from, std::int64_t end, std::int64_t& start,
+                   std::int64_t& stop) const;
     // Starts the disk on what was written now and then (every 8 MiB from `before` to `after`), so
     // that the final flush has less left to wait for.
     void pace_writeback(std::int64_t before, std::int64_t after) const;

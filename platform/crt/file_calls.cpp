@@ -40,6 +40,9 @@ ssize_t FileCalls::pwrite(int fd, const void* data, std::size_t length, off_t of
 int FileCalls::fsync(int fd) {
     return ::fsync(fd);
 }
+off_t FileCalls::lseek(int fd, off_t offset, int whence) {
+    return ::lseek(fd, offset, whence);
+}
 int FileCalls::fchmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
 }

@@ -104,6 +104,14 @@ int FileCalls::renameat2(int, const char*, int, const char*, unsigned) {
 int FileCalls::unlinkat(int, const char*, int) {
     return unsupported();
 }
+// A file's holes are not asked for: the wipe overwrites the whole file.
+off_t FileCalls::lseek(int, off_t, int) {
+    errno = EINVAL;
+    return -1;
+}
+int FileCalls::scan_folder(int, const std::function<bool(std::string_view)>&) {
+    return unsupported();
+}
 int FileCalls::trash(const std::string& host_path) {
     return move_host_file_to_trash(host_path);
 }

@@ -128,16 +128,18 @@ bool HeldFile::unchanged() const {
 }
 
 bool HeldFile::still_named() const {
-    FileCalls& calls = file_calls();
     struct stat named {};
+    return unchanged() &&
+           file_calls().fstatat(folder(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_inode(named, identity_) && folder_still_named();
+}
+
+bool HeldFile::folder_still_named() const {
+    FileCalls& calls = file_calls();
     struct stat path_folder {};
     struct stat held_folder {};
-    // The name in the held folder, and the folder's path to that folder: the path is what a
-    // user (and the trash) goes by.
-    return unchanged() &&
-           calls.fstatat(folder(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           same_inode(named, identity_) &&
-           calls.fstatat(AT_FDCWD, folder_host_.c_str(), &path_folder, 0) == 0 &&
+    // The folder's path is what a user (and the trash) goes by.
+    return calls.fstatat(AT_FDCWD, folder_host_.c_str(), &path_folder, 0) == 0 &&
            calls.fstat(folder(), &held_folder) == 0 && path_folder.st_dev == held_folder.st_dev &&
            path_folder.st_ino == held_folder.st_ino;
 }
@@ -232,7 +234,19 @@ int HeldFile::move_to_trash() {
         errno = ESTALE;
         return -1;
     }
-    return file_calls().trash(host_path());
+    FileCalls& calls = file_calls();
+    if (calls.trash(host_path()) != 0) {
+        return -1;
+    }
+    // A file saved under the name between the look and the move went in the held file's place:
+    // the held file then still has its name, or (replaced) no name at all.
+    struct stat held {};
+    struct stat named {};
+    const bool held_has_a_name = calls.fstat(file_.fd(), &held) == 0 && held.st_nlink > 0;
+    const bool still_here =
+        calls.fstatat(folder(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        same_inode(named, identity_);
+    return held_has_a_name && !still_here ? 0 : -2;
 }
 
 }  // namespace platform

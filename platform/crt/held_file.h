@@ -59,6 +59,9 @@ class HeldFile {
     bool unchanged() const;
     // True when, moreover, its name and its folder's path still lead to it.
     bool still_named() const;
+    // True when the folder's path still leads to the folder that was held: false once the folder
+    // has been moved, renamed or replaced.
+    bool folder_still_named() const;
     // True when the Windows path names this very file (device and inode).
     bool is(const std::string& windows_path) const;
 
@@ -82,7 +85,8 @@ class HeldFile {
     int remove_name();
     const std::string& set_aside_name() const { return aside_; }
     // Moves the file to the user's trash, but only while still_named(): 0, or -1 with errno set
-    // (ESTALE when it is not) and the file where it was.
+    // (ESTALE when it is not) and the file where it was; -2 when the trash took another file that
+    // had been given the name in the meantime (the held file still has the name, or none at all).
     int move_to_trash();
 
   private:

@@ -123,6 +123,11 @@ bool HeldFile::still_named() const {
     return unchanged() && is(host_path());
 }
 
+// Windows moves no folder while a file in it is open: the held file keeps its folder in place.
+bool HeldFile::folder_still_named() const {
+    return true;
+}
+
 bool HeldFile::is(const std::string& windows_path) const {
     HANDLE named = open_to_look(wide(windows_path));
     if (named == INVALID_HANDLE_VALUE) {

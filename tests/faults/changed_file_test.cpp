@@ -62,6 +62,14 @@ const Change changes[] = {
          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
      },
      [](const std::string&, const std::string&) { return std::string("no file"); }},
+    {"rewritten at its size with its modification time put back",
+     [](const std::string& path, const std::string&) {
+         const auto modified = fs::last_write_time(path);
+         const auto size = fs::file_size(path);
+         std::ofstream(path, std::ios::binary | std::ios::in) << std::string(size, 'r');
+         fs::last_write_time(path, modified);  // only the change time tells
+     },
+     [](const std::string& before, const std::string&) { return std::string(before.size(), 'r'); }},
 };
 
 // What is under a name: its bytes, or what kind of entry it is.
@@ -99,6 +107,16 @@ class ChangedFile : public ProgramTest {
         return run_with_change("C:\\DOCS\\DATA.BIN", "Done.", "kezmor", 0,
                                "answer ok\nanswer ok\nclose\n", change);
     }
+    // The box after "Done." when the folder of C:\DOCS\DATA.BIN moved; `copy` is the copy's name.
+    static std::string folder_moved_box(const std::string& direction, const std::string& copy) {
+        return box_line("Error", 0x30,
+                        "The folder of C:\\DOCS\\DATA.BIN was moved, renamed or replaced after "
+                        "Kezmor had read the file, so the file has been kept as it is.\n\nThe " +
+                            direction + " copy " + copy +
+                            " is beside it in that folder, wherever it is now, and holds what the "
+                            "file held.",
+                        1);
+    }
     // The box after "Done." when C:\DOCS\DATA.BIN changed: `copy` names the copy that stays.
     static std::string kept_box(const std::string& copy) {
         return box_line("Error", 0x30,
@@ -131,7 +149,7 @@ TEST_F(ChangedFile, WhileDoneWaitsNothingButTheBytesThatWereEncryptedIsWiped) {
 
 TEST_F(ChangedFile, WhileTheReportWaitsTheOutputIsNotKept) {
     const std::string plain = sample(70000);
-    for (const auto& change : {changes[0], changes[1]}) {
+    for (const auto& change : {changes[0], changes[1], changes[5]}) {
         SCOPED_TRACE(change.what);
         fs::remove_all(drive.path() / "Docs");
         drive.write("Docs/DATA.BIN", plain);
@@ -204,12 +222,45 @@ TEST_F(ChangedFile, WhatIsEmptiedOrMovedWhileDoneWaitsIsNeitherWipedNorTrashed) 
                             nullptr};
     run = run_while_done_waits(swapped);
     EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_THAT(run.events("box"),
-                testing::Contains(kept_box("The decrypted copy C:\\DOCS\\DATA.txt")))
+    EXPECT_THAT(run.events("box"), testing::Contains(folder_moved_box("decrypted", "DATA.txt")))
         << run.all();
     EXPECT_EQ(drive.read("Docs/DATA.BIN"), "another encrypted file");
     EXPECT_TRUE(drive.read("Docs.old/DATA.BIN") == encrypted(plain, "secret1", "txt"));
+    EXPECT_TRUE(drive.read("Docs.old/DATA.txt") == plain);
     EXPECT_FALSE(fs::exists(home.path() / "data/Trash/files/DATA.BIN"));
+}
+
+TEST_F(ChangedFile, AFolderMovedWhileDoneWaitsIsToldWithoutAPathThatLeadsElsewhere) {
+    // Moved away, or moved and replaced by a link to another folder: the copy is beside the file
+    // in the folder that moved, not under the path the report showed.
+    const std::string plain = sample(5000);
+    const Change moves[] = {
+        {"renamed",
+         [this](const std::string&, const std::string&) {
+             fs::rename(host("Docs"), host("Moved"));
+         },
+         nullptr},
+        {"replaced by a link to another folder",
+         [this](const std::string&, const std::string&) {
+             fs::rename(host("Docs"), host("Moved"));
+             fs::create_directories(host("Elsewhere"));
+             fs::create_directory_symlink(host("Elsewhere"), host("Docs"));
+         },
+         nullptr},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        for (const char* folder : {"Docs", "Moved", "Elsewhere"}) {
+            fs::remove_all(drive.path() / folder);
+        }
+        drive.write("Docs/DATA.BIN", plain);
+        const auto run = run_while_done_waits(move);
+        EXPECT_EQ(run.status, 0) << run.all();
+        EXPECT_THAT(run.events("box"), testing::Contains(folder_moved_box("encrypted", "DATA.BI!")))
+            << run.all();
+        EXPECT_TRUE(drive.read("Moved/DATA.BIN") == plain) << "nothing wiped";
+        EXPECT_TRUE(drive.read("Moved/DATA.BI!") == encrypted(plain, "secret1", "bin"));
+    }
 }
 
 }  // namespace

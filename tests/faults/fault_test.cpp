@@ -416,6 +416,26 @@ TEST_F(HostileNames, ALongPathThatFitsIsProcessedInItsFolder) {
     EXPECT_THAT(names_in(folder), testing::ElementsAre("NOTE.TX!"));
 }
 
+using Wipe = ProgramTest;
+
+TEST_F(Wipe, EveryByteOfTheWipedFileIsZero) {
+    // Several blocks of the wipe, read afterwards through a descriptor opened before the run: the
+    // very file that was wiped, whatever became of its name.
+    const std::string plain = sample(3 * 1024 * 1024 + 4321);
+    drive.write("Docs/DATA.TXT", plain);
+    const int held = ::open(host("Docs\\DATA.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const auto run = this->run(encrypt_script("C:\\DOCS\\DATA.TXT"));
+    EXPECT_THAT(run.transcript, testing::Contains(done_box)) << run.all();
+    EXPECT_EQ(names_in("Docs"), std::vector<std::string>{"DATA.TX!"});
+    std::string wiped(plain.size() + 1, 'x');
+    const ssize_t got = ::pread(held, wiped.data(), wiped.size(), 0);
+    ::close(held);
+    ASSERT_EQ(got, static_cast<ssize_t>(plain.size())) << "the file keeps its size";
+    wiped.resize(plain.size());
+    EXPECT_EQ(wiped.find_first_not_of('\0'), std::string::npos);
+}
+
 // A sandbox, a chroot or a container may have no /proc: the held folder is still read through its
 // own descriptor, and a run goes through as anywhere else.
 using WithoutProc = ProgramTest;

@@ -211,6 +211,9 @@ ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t
 int FailingCalls::fsync(int fd) {
     return PASS_OR_FAIL(fsync, named(fd, "."), fd, fd);
 }
+off_t FailingCalls::lseek(int fd, off_t offset, int whence) {
+    return PASS_OR_FAIL(lseek, named(fd, "."), fd, fd, offset, whence);
+}
 int FailingCalls::fchmod(int fd, mode_t mode) {
     return PASS_OR_FAIL(fchmod, named(fd, "."), fd, fd, mode);
 }

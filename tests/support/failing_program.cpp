@@ -1,7 +1,9 @@
 // The scripted program with its file calls failing where a test says: KEZMOR_FAIL_CALL holds
 // "CALL:FILE:N:ERRNO" or "CALL:FILE@BYTE:N:ERRNO" (for example "pread:input:2:5", the input's
 // second read failing with EIO), or several of them joined by commas. The key file's calls are
-// not counted. KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program
+// not counted. KEZMOR_BEFORE_CALL chooses a call the same way ("trash:input:1") and
+// KEZMOR_BEFORE_RUN a shell command that runs just before it: another program acting at that very
+// moment. KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program
 // ends: what a new row is written from.
 // Built for the tests only: the program itself has no such switch.
 
@@ -16,11 +18,20 @@ namespace {
 struct InstallFromEnvironment {
     FailingCalls calls;
     InstallFromEnvironment() {
+        calls.leave_out_key_file();
+        const char* before = std::getenv("KEZMOR_BEFORE_CALL");
+        const char* command = std::getenv("KEZMOR_BEFORE_RUN");
+        if (before && command) {
+            FailingCalls::Which which;
+            if (!FailingCalls::parse(before, which)) {
+                std::abort();
+            }
+            calls.before(which, [command] { static_cast<void>(std::system(command)); });
+        }
         const char* wanted = std::getenv("KEZMOR_FAIL_CALL");
         if (!wanted) {
             return;
         }
-        calls.leave_out_key_file();
         std::string text = wanted;
         text += ',';
         for (std::size_t start = 0, end; (end = text.find(',', start)) != std::string::npos;
