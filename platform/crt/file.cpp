@@ -1,7 +1,5 @@
 #include "file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -95,11 +93,11 @@ bool File::next_data(std::int64_t from, std::int64_t end, std::int64_t& start,
         return false;
     }
     FileCalls& calls = file_calls();
-    const off_t data = calls.lseek(fd_, static_cast<off_t>(from), SEEK_DATA);
+    const off_t data = calls.seek_data(fd_, static_cast<off_t>(from));
     if (data < 0 && errno == ENXIO) {
         return false;  // only a hole from here to the end
     }
-    const off_t hole = data < 0 ? -1 : calls.lseek(fd_, data, SEEK_HOLE);
+    const off_t hole = data < 0 ? -1 : calls.seek_hole(fd_, data);
     if (data < 0 || hole < 0) {
         start = from;
         stop = end;

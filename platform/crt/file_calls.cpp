@@ -40,8 +40,11 @@ ssize_t FileCalls::pwrite(int fd, const void* data, std::size_t length, off_t of
 int FileCalls::fsync(int fd) {
     return ::fsync(fd);
 }
-off_t FileCalls::lseek(int fd, off_t offset, int whence) {
-    return ::lseek(fd, offset, whence);
+off_t FileCalls::seek_data(int fd, off_t offset) {
+    return ::lseek(fd, offset, SEEK_DATA);
+}
+off_t FileCalls::seek_hole(int fd, off_t offset) {
+    return ::lseek(fd, offset, SEEK_HOLE);
 }
 int FileCalls::fchmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);

@@ -26,8 +26,10 @@ class FileCalls {
     virtual ssize_t pread(int fd, void* data, std::size_t length, off_t offset);
     virtual ssize_t pwrite(int fd, const void* data, std::size_t length, off_t offset);
     virtual int fsync(int fd);
-    // SEEK_DATA and SEEK_HOLE: where a file's data and holes begin.
-    virtual off_t lseek(int fd, off_t offset, int whence);
+    // Where the file's next data, and its next hole, begin at or after offset (lseek's SEEK_DATA
+    // and SEEK_HOLE): -1 with errno set (ENXIO: no data from there on).
+    virtual off_t seek_data(int fd, off_t offset);
+    virtual off_t seek_hole(int fd, off_t offset);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size);

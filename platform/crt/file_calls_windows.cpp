@@ -105,7 +105,11 @@ int FileCalls::unlinkat(int, const char*, int) {
     return unsupported();
 }
 // A file's holes are not asked for: the wipe overwrites the whole file.
-off_t FileCalls::lseek(int, off_t, int) {
+off_t FileCalls::seek_data(int, off_t) {
+    errno = EINVAL;
+    return -1;
+}
+off_t FileCalls::seek_hole(int, off_t) {
     errno = EINVAL;
     return -1;
 }

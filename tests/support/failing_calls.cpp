@@ -13,6 +13,18 @@ namespace {
 
 constexpr std::string_view proc_fd = "/proc/self/fd/";
 
+#ifdef _WIN32
+// The Windows file layer opens its files with Windows' own calls: only the calls on descriptors
+// come through here, and no name is ever looked up relative to a folder.
+constexpr int current_folder = -100;
+constexpr int folder_flag = 0;
+constexpr int unnamed_flag = 0;
+#else
+constexpr int current_folder = AT_FDCWD;
+constexpr int folder_flag = O_DIRECTORY;
+constexpr int unnamed_flag = O_TMPFILE;
+#endif
+
 bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -93,7 +105,7 @@ const FailingCalls::Chosen* FailingCalls::turn(const std::vector<Chosen>& choice
 }
 
 std::string FailingCalls::file_of(int fd) const {
-    if (fd == AT_FDCWD) {
+    if (fd == current_folder) {
         return "path";
     }
     const auto found = files_.find(fd);
@@ -107,14 +119,15 @@ std::string FailingCalls::file_of(int folder, const std::string& name, int flags
     if (is_key_file(name)) {
         return "key";
     }
-    if (folder == AT_FDCWD || name.front() == '/') {
-        if ((flags & O_DIRECTORY) != 0 && folder_path_.empty()) {
+    if (folder == current_folder || name.front() == '/') {
+        if ((flags & folder_flag) != 0 && folder_path_.empty()) {
             folder_path_ = name;
         }
         return name == folder_path_ ? "folder" : "path";
     }
-    if (name == "." || (flags & O_DIRECTORY) != 0) {
-        return (flags & O_TMPFILE) == O_TMPFILE ? "output" : file_of(folder);
+    if (name == "." || (flags & folder_flag) != 0) {
+        const bool unnamed = unnamed_flag != 0 && (flags & unnamed_flag) == unnamed_flag;
+        return unnamed ? "output" : file_of(folder);
     }
     const std::string_view base = name;
     if (base.rfind("~kezmor-", 0) == 0) {
@@ -211,8 +224,11 @@ ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t
 int FailingCalls::fsync(int fd) {
     return PASS_OR_FAIL(fsync, named(fd, "."), fd, fd);
 }
-off_t FailingCalls::lseek(int fd, off_t offset, int whence) {
-    return PASS_OR_FAIL(lseek, named(fd, "."), fd, fd, offset, whence);
+off_t FailingCalls::seek_data(int fd, off_t offset) {
+    return PASS_OR_FAIL(seek_data, named(fd, "."), fd, fd, offset);
+}
+off_t FailingCalls::seek_hole(int fd, off_t offset) {
+    return PASS_OR_FAIL(seek_hole, named(fd, "."), fd, fd, offset);
 }
 int FailingCalls::fchmod(int fd, mode_t mode) {
     return PASS_OR_FAIL(fchmod, named(fd, "."), fd, fd, mode);

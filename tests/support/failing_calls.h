@@ -85,7 +85,8 @@ class FailingCalls final : public platform::FileCalls {
     ssize_t pread(int fd, void* data, std::size_t length, off_t offset) override;
     ssize_t pwrite(int fd, const void* data, std::size_t length, off_t offset) override;
     int fsync(int fd) override;
-    off_t lseek(int fd, off_t offset, int whence) override;
+    off_t seek_data(int fd, off_t offset) override;
+    off_t seek_hole(int fd, off_t offset) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
     ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) override;

@@ -69,7 +69,7 @@ TEST_F(SparseWipe, WhereHolesCannotBeFoundTheWholeFileIsOverwritten) {
     for (const int error : {EINVAL, EIO}) {
         SCOPED_TRACE(error);
         FailingCalls calls;
-        calls.fail("lseek", 1, error);
+        calls.fail("seek_data", 1, error);
         ASSERT_EQ(shred_file(held), 1);
         EXPECT_TRUE(wrote_at(calls, mib) && wrote_at(calls, 5 * mib - 1));
         EXPECT_EQ(drive.read("SPARSE.BIN"), std::string(5 * mib, '\0'));
