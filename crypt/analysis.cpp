@@ -4,9 +4,11 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "format.h"
 #include "paths/win_path.h"
+#include "utf8_letter.h"
 #include "win32/code_page.h"
 
 std::string input_file;
@@ -126,9 +128,11 @@ std::int64_t analyse_input(platform::HeldFile& input) {
     stem = has_dot ? input_file.substr(0, dot + 1) : input_file;
     const std::string ext = has_dot ? input_file.substr(dot + 1) : std::string();
 
-    // Three bytes whose last lies inside a character (UTF-8: "x\xC3\xA9" is "x" and one letter)
+    // Three bytes whose last lies inside a letter of UTF-8 ("x\xC3\xA9" is "x" and one letter)
     // cannot give up that byte to the "!": such an extension is kept whole, as a longer one is.
-    const bool cut = n == 3 && (static_cast<unsigned char>(ext[2]) & 0xC0) == 0x80;
+    // Bytes that are no UTF-8 are three characters, as the format counts them.
+    const bool cut =
+        n == 3 && ends_inside_utf8_letter(std::string_view(input_file).substr(name_start));
     set_ext(new_ext, "   ");
     set_ext(old_ext, "   ");
     if (!has_dot) {

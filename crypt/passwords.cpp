@@ -1,15 +1,63 @@
 // The password rules that every press of Select File applies before a file is chosen.
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "passwords.h"
 
 #include "win32/code_page.h"
 
 namespace {
-constexpr int max_password = 40;
-constexpr int min_password = 6;
+constexpr std::size_t max_password = 40;
+constexpr std::size_t min_password = 6;
+
+// One character of typed text: a whole UTF-8 sequence, or one byte where the text is no UTF-8.
+std::size_t character_length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
+    if (at + length > text.size()) {
+        return 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<std::uint8_t>(text[at + i]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return length;
+}
+
+// An entry as the rules see it: its bytes in the Windows code page, or nothing when it holds a
+// character that the code page cannot hold (refused gets the first). Its length is counted in
+// the code page's bytes, such a character as one: the rules that measure a password come before
+// the one on its characters, as they do in the Windows program, which refuses no character.
+struct Entry {
+    std::optional<std::string> bytes;
+    std::string refused;
+    std::size_t length = 0;
+};
+
+Entry read_entry(std::string_view typed) {
+    Entry entry;
+    entry.bytes = platform::ansi_text(typed, &entry.refused);
+    if (entry.bytes) {
+        entry.length = entry.bytes->size();
+        return entry;
+    }
+    for (std::size_t at = 0; at < typed.size();) {
+        const std::size_t length = character_length(typed, at);
+        const auto bytes = platform::ansi_text(typed.substr(at, length));
+        entry.length += bytes ? bytes->size() : 1;
+        at += length;
+    }
+    return entry;
+}
 }  // namespace
 
 bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAgain,
@@ -19,13 +67,51 @@ bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAg
         m_passwordAgain = "";
         dialog.UpdateData(FALSE);
     };
-    // The rules count the characters as the Windows program sees them.
-    std::string refused;
-    const auto typed = platform::ansi_text(m_password.str(), &refused);
-    const auto again = typed ? platform::ansi_text(m_passwordAgain.str(), &refused) : std::nullopt;
-    if (!typed || !again) {
+    const Entry typed = read_entry(m_password.str());
+    if (typed.length > max_password) {
+        char text[200];
+        const int used =
+            std::snprintf(text, sizeof text, "\nThe maximum password length is %d characters.\n",
+                          static_cast<int>(max_password));
+        std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
+                      "Please enter a password that is less than %d characters.\n",
+                      static_cast<int>(max_password) + 1);
+        dialog.MessageBox(text, "Invalid Password Length", MB_ICONWARNING);
+        clear_entries();
+        return false;
+    }
+    if (typed.length == 0) {
+        dialog.MessageBox("You must first enter a password.", "Warning", MB_ICONWARNING);
+        return false;
+    }
+    if (typed.length < min_password) {
+        dialog.MessageBox("Your password must be at least six characters long.", "Warning",
+                          MB_ICONWARNING);
+        clear_entries();
+        return false;
+    }
+    // Entries that the code page holds are compared as its bytes, as the Windows program compares
+    // them; any other pair as typed: two different characters are two different passwords, even
+    // where the code page would hold neither.
+    const auto again = platform::ansi_text(m_passwordAgain.str());
+    const bool same =
+        typed.bytes && again ? *typed.bytes == *again : m_password.str() == m_passwordAgain.str();
+    if (!same) {
+        std::string text = m_passwordAgain.IsEmpty()
+                               ? "You must enter your password, and then "
+                                 "re-enter your password for confirmation.\n\n"
+                               : "You entered two different passwords!\n\n";
+        text += "\nNote: passwords for Kezmor are case sensitive.\n\n";
+        text += "Carefully enter your password, and then re-enter the\n";
+        text += "same password in the confirmation box.\n";
+        dialog.MessageBox(text.c_str(), "Warning", MB_ICONWARNING);
+        clear_entries();
+        return false;
+    }
+    if (!typed.bytes) {
+        // A password that the rules accept, but whose bytes could not be the Windows program's.
         const std::string text =
-            "Your password holds the character \"" + refused +
+            "Your password holds the character \"" + typed.refused +
             "\", which Kezmor cannot use.\n\nPasswords are made of the characters of the Windows "
             "Western European code page (Windows-1252), so that a file encrypted here decrypts "
             "with the same password on Windows.\n";
@@ -33,40 +119,6 @@ bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAg
         clear_entries();
         return false;
     }
-    const int length = static_cast<int>(typed->size());
-    if (length > max_password) {
-        char text[200];
-        const int used = std::snprintf(
-            text, sizeof text, "\nThe maximum password length is %d characters.\n", max_password);
-        std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
-                      "Please enter a password that is less than %d characters.\n",
-                      max_password + 1);
-        dialog.MessageBox(text, "Invalid Password Length", MB_ICONWARNING);
-        clear_entries();
-        return false;
-    }
-    if (length == 0) {
-        dialog.MessageBox("You must first enter a password.", "Warning", MB_ICONWARNING);
-        return false;
-    }
-    if (length < min_password) {
-        dialog.MessageBox("Your password must be at least six characters long.", "Warning",
-                          MB_ICONWARNING);
-        clear_entries();
-        return false;
-    }
-    if (*typed == *again) {
-        password = *typed;
-        return true;
-    }
-    std::string text =
-        again->empty()
-            ? "You must enter your password, and then re-enter your password for confirmation.\n\n"
-            : "You entered two different passwords!\n\n";
-    text += "\nNote: passwords for Kezmor are case sensitive.\n\n";
-    text += "Carefully enter your password, and then re-enter the\n";
-    text += "same password in the confirmation box.\n";
-    dialog.MessageBox(text.c_str(), "Warning", MB_ICONWARNING);
-    clear_entries();
-    return false;
+    password = *typed.bytes;
+    return true;
 }

@@ -15,6 +15,7 @@ struct PasswordCase {
     std::string confirmation;
     const char* caption;  // null when accepted
     std::string text;
+    bool cleared = true;  // whether the refusal emptied both entries
 };
 
 void PrintTo(const PasswordCase& c, std::ostream* out) {
@@ -33,6 +34,10 @@ const std::string outside_code_page =
     "Your password holds the character \"\xCE\xA9\", which Kezmor cannot use.\n\nPasswords are "
     "made of the characters of the Windows Western European code page (Windows-1252), so that a "
     "file encrypted here decrypts with the same password on Windows.\n";
+const std::string two_different = "You entered two different passwords!\n\n" + mismatch_tail;
+const std::string confirm_it =
+    "You must enter your password, and then re-enter your password for confirmation.\n\n" +
+    mismatch_tail;
 
 std::string repeat(const std::string& piece, int times) {
     std::string text;
@@ -55,14 +60,19 @@ TEST_P(PasswordRules, AcceptOrRefuseWithOneBox) {
         EXPECT_EQ(run.events("open-file").size(), 1u);
         return;
     }
-    // Pressed twice: the second press shows whether the first cleared the entries.
-    const auto run = this->run(entries + "click 1000\nanswer ok\nclick 1000\nanswer ok\nclose\n");
+    // Pressed again with nothing typed: the password entry is empty. Then with a password typed:
+    // the box tells whether the confirmation kept its text.
+    const auto run = this->run(entries +
+                               "click 1000\nanswer ok\nclick 1000\nanswer ok\n"
+                               "type 1004 secret1\nclick 1000\nanswer ok\nclose\n");
     EXPECT_EQ(run.status, 0) << run.all();
     const auto boxes = run.events("box");
-    ASSERT_EQ(boxes.size(), 3u) << run.all();
+    ASSERT_EQ(boxes.size(), 4u) << run.all();
     EXPECT_EQ(boxes[1], box_line(c.caption, 0x30, c.text, 1));
-    EXPECT_EQ(json_text(boxes[2], "text"), "You must first enter a password.")
-        << "both entries were cleared";
+    EXPECT_EQ(json_text(boxes[2], "text"), "You must first enter a password.");
+    const bool confirmation_kept = !c.cleared && !c.confirmation.empty();
+    EXPECT_EQ(json_text(boxes[3], "text"), confirmation_kept ? two_different : confirm_it)
+        << (c.cleared ? "both entries were cleared" : "the entries were left as they were");
     EXPECT_TRUE(run.events("open-file").empty());
 }
 
@@ -87,14 +97,32 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid Password Length", too_long},
         PasswordCase{"five", "fivee", "fivee", "Warning",
                      "Your password must be at least six characters long."},
-        PasswordCase{"letter case", "secreT1", "secret1", "Warning",
-                     "You entered two different passwords!\n\n" + mismatch_tail},
-        PasswordCase{"trailing space", "secret1 ", "secret1", "Warning",
-                     "You entered two different passwords!\n\n" + mismatch_tail},
-        PasswordCase{
-            "no confirmation", "secret1", "", "Warning",
-            "You must enter your password, and then re-enter your password for confirmation.\n\n" +
-                mismatch_tail}),
+        PasswordCase{"letter case", "secreT1", "secret1", "Warning", two_different},
+        PasswordCase{"trailing space", "secret1 ", "secret1", "Warning", two_different},
+        PasswordCase{"no confirmation", "secret1", "", "Warning", confirm_it},
+        PasswordCase{"forty, forty-one confirmation", std::string(40, 'p'), std::string(41, 'p'),
+                     "Warning", two_different},
+        // The rules that measure and compare come first; a character that the code page cannot
+        // hold counts as one, and is refused only in a password that they accept.
+        PasswordCase{"empty, confirmation outside the code page", "", "secret\\xCE\\xA9", "Warning",
+                     "You must first enter a password.", false},
+        PasswordCase{"empty, confirmation typed", "", "secret2", "Warning",
+                     "You must first enter a password.", false},
+        PasswordCase{"forty with one outside the code page", std::string(39, 'p') + "\\xCE\\xA9",
+                     std::string(39, 'p') + "\\xCE\\xA9", "Warning", outside_code_page},
+        PasswordCase{"forty-one with one outside the code page",
+                     std::string(40, 'p') + "\\xCE\\xA9", std::string(40, 'p') + "\\xCE\\xA9",
+                     "Invalid Password Length", too_long},
+        PasswordCase{"five with one outside the code page", "secr\\xCE\\xA9", "secr\\xCE\\xA9",
+                     "Warning", "Your password must be at least six characters long."},
+        PasswordCase{"outside the code page, no confirmation", "secret\\xCE\\xA9", "", "Warning",
+                     confirm_it},
+        PasswordCase{"outside the code page, confirmation without it", "secret\\xCE\\xA9",
+                     "secret1", "Warning", two_different},
+        PasswordCase{"confirmation outside the code page", "secret1", "secret1\\xCE\\xA9",
+                     "Warning", two_different},
+        PasswordCase{"two characters outside the code page", "secret\\xCE\\xA9", "secret\\xCE\\xA8",
+                     "Warning", two_different}),
     [](const testing::TestParamInfo<PasswordCase>& row) { return test_name(row.param.name); });
 
 using EmptyPassword = ProgramTest;
@@ -108,6 +136,18 @@ TEST_F(EmptyPassword, IsRefusedAndTheConfirmationKeepsItsText) {
     EXPECT_EQ(run.events("box")[1],
               box_line("Warning", 0x30, "You must first enter a password.", 1));
     EXPECT_EQ(run.events("open-file").size(), 1u) << "the kept confirmation matched";
+}
+
+using HelpDirections = ProgramTest;
+
+TEST_F(HelpDirections, LeaveThePasswordEntriesAsTheyWere) {
+    const auto run =
+        this->run(started() + "menu 32771\nanswer ok\nclick 1000\nchoose-cancel\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 2u) << run.all();
+    EXPECT_EQ(json_text(boxes[1], "caption"), "KEZMOR Directions");
+    EXPECT_EQ(run.events("open-file").size(), 1u) << "both entries still hold the password";
 }
 
 }  // namespace

@@ -70,6 +70,33 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
          "My.dir/README"},
         {"My.dir\\notes.txt", "C:\\MY.DIR\\NOTES.TX!", "txt", "C:\\MY.DIR\\NOTES.txt",
          "My.dir/NOTES.txt"},
+        // Names are their bytes. Three bytes whose last lies inside a UTF-8 letter are kept
+        // whole, as a long extension is; bytes that are no UTF-8 are three characters.
+        {"Docs\\x.ab\xA9", "C:\\DOCS\\X.AB!", "ab\xA9", "C:\\DOCS\\X.ab\xA9", "Docs/X.ab\xA9"},
+        {"Docs\\note.x\xC3\xA9", "C:\\DOCS\\NOTE.X\xC3\xA9!", "   ", "C:\\DOCS\\NOTE.X\xC3\xA9",
+         "Docs/NOTE.X\xC3\xA9"},
+        {"Docs\\price.\xE2\x82\xAC", "C:\\DOCS\\PRICE.\xE2\x82\xAC!", "   ",
+         "C:\\DOCS\\PRICE.\xE2\x82\xAC", "Docs/PRICE.\xE2\x82\xAC"},
+        {"Docs\\smile.\xF0\x9F\x98\x80", "C:\\DOCS\\SMILE.\xF0\x9F\x98\x80!", "   ",
+         "C:\\DOCS\\SMILE.\xF0\x9F\x98\x80", "Docs/SMILE.\xF0\x9F\x98\x80"},
+        {"Docs\\e.\xC3\xA9s", "C:\\DOCS\\E.\xC3\xA9!", "\xC3\xA9s", "C:\\DOCS\\E.\xC3\xA9s",
+         "Docs/E.\xC3\xA9s"},
+        {"Docs\\lone.\xA9\xA9\xA9", "C:\\DOCS\\LONE.\xA9\xA9!", "\xA9\xA9\xA9",
+         "C:\\DOCS\\LONE.\xA9\xA9\xA9", "Docs/LONE.\xA9\xA9\xA9"},
+        {"Docs\\lead.a\xFF\xA9", "C:\\DOCS\\LEAD.A\xFF!", "a\xFF\xA9", "C:\\DOCS\\LEAD.a\xFF\xA9",
+         "Docs/LEAD.a\xFF\xA9"},
+        {"Docs\\five.a\xF8\xA9", "C:\\DOCS\\FIVE.A\xF8!", "a\xF8\xA9", "C:\\DOCS\\FIVE.a\xF8\xA9",
+         "Docs/FIVE.a\xF8\xA9"},
+        {"Docs\\extra.\xC3\xA9\xA9", "C:\\DOCS\\EXTRA.\xC3\xA9!", "\xC3\xA9\xA9",
+         "C:\\DOCS\\EXTRA.\xC3\xA9\xA9", "Docs/EXTRA.\xC3\xA9\xA9"},
+        {"Docs\\cut.\xF0\x9F\x98", "C:\\DOCS\\CUT.\xF0\x9F!", "\xF0\x9F\x98",
+         "C:\\DOCS\\CUT.\xF0\x9F\x98", "Docs/CUT.\xF0\x9F\x98"},
+        {"Docs\\over.a\xC1\xA9", "C:\\DOCS\\OVER.A\xC1!", "a\xC1\xA9", "C:\\DOCS\\OVER.a\xC1\xA9",
+         "Docs/OVER.a\xC1\xA9"},
+        {"Docs\\half.\xED\xA0\x80", "C:\\DOCS\\HALF.\xED\xA0!", "\xED\xA0\x80",
+         "C:\\DOCS\\HALF.\xED\xA0\x80", "Docs/HALF.\xED\xA0\x80"},
+        {"Docs\\lead.ab\xC3", "C:\\DOCS\\LEAD.AB!", "ab\xC3", "C:\\DOCS\\LEAD.ab\xC3",
+         "Docs/LEAD.ab\xC3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
