@@ -44,9 +44,21 @@ void hold_start_up_message(QtMsgType type, const QMessageLogContext&, const QStr
     held_messages() += text.toStdString() + "\n";
 }
 
+// Qt reaches the session bus through libdbus (for accessibility and the desktop's settings), and
+// libdbus, when no bus is named, looks for one in $XDG_RUNTIME_DIR or starts a dbus-daemon of its
+// own that outlives the program. Where none is named, the program uses none: with an address of a
+// transport that libdbus does not serve, every connection fails at once and nothing is started.
+void use_only_a_named_session_bus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    use_only_a_named_session_bus();
     const QtMessageHandler standard = qInstallMessageHandler(hold_start_up_message);
     QApplication application(argc, argv);
     qInstallMessageHandler(standard);

@@ -3,16 +3,14 @@
 # under Xvfb; the README's picture is taken with it.
 set -eu
 program=$1 grab=$2 out=$3
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
-xvfb="" wm="" pid=""
-trap 'kill $pid $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+xvfb_pid="" wm="" pid=""
+trap 'kill $pid $wm $xvfb_pid 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkdir -p "$work/drive/KEZMOR"
 cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/drive/KEZMOR/"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb
+start_xvfb "$work" -screen 0 800x600x24
+export QT_QPA_PLATFORM=xcb
 HOME="$work" openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break; sleep 0.1; done

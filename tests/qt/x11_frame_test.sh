@@ -4,26 +4,32 @@
 # frame's close nor minimising takes it away; each window asks for exactly the frame buttons of its
 # style and has a fixed size; during a run (its flushes to the disk slowed down by strace) the
 # closed Action box does not stay painted over the main window, and neither the close button nor a
-# key ends the program; afterwards the program goes on and ends with status 0.
+# key ends the program; afterwards the program goes on and ends with status 0. The program runs on
+# a session bus of its own (dbus-run-session), so that what it meets there, and which bus programs
+# are installed, is the same on every machine.
 set -u
 program=$1
 grab=$2
-for tool in Xvfb xdotool xprop xwininfo openbox strace; do
+for tool in Xvfb xdotool xprop xwininfo openbox strace dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
-xvfb="" wm="" pid=""
-trap 'kill $pid $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+xvfb_pid="" wm="" pid="" group=""
+# The program, its tracer and its bus are a process group of their own, ended together.
+cleanup() {
+    [ -n "$group" ] && kill -- -"$group" 2>/dev/null
+    kill $wm $xvfb_pid 2>/dev/null
+    wait
+    rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work/drive/KEZMOR" "$work/docs"
 cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/drive/KEZMOR/"
 printf 'A letter that nobody else should read.\n' >"$work/docs/Letter.txt"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb
+start_xvfb "$work" -screen 0 800x600x24 || exit 1
+export QT_QPA_PLATFORM=xcb
 HOME="$work" openbox >"$work/openbox.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break; sleep 0.1; done
@@ -35,11 +41,14 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # Every flush to the disk waits 1.5 s: a run lasts long enough to be watched. (A sanitizer
-# build's leak scan cannot run under a tracer.)
+# build's leak scan cannot run under a tracer.) The bus is started outside the tracer, which follows
+# every process the program starts and ends only after the last of them.
 QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" HOME="$work" XDG_DATA_HOME="$work/data" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o /dev/null -e trace=fsync,fdatasync -e inject=fsync,fdatasync:delay_enter=1500000 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" setsid dbus-run-session -- \
+    strace -f -qq -o /dev/null -e trace=fsync,fdatasync -e inject=fsync,fdatasync:delay_enter=1500000 \
     "$program" >"$work/out.log" 2>&1 &
 pid=$!
+group=$pid
 
 wait_for() {  # a visible window whose name starts with $1
     for _ in $(seq 300); do
@@ -149,7 +158,7 @@ for _ in $(seq 300); do [ -e "$work/docs/Letter.txt" ] || break; sleep 0.1; done
 sleep 0.5
 viewable "$main" || fail "the main window is gone after the run"
 ls "$work/docs" | grep -qx "LETTER.TX!" || fail "no encrypted copy was written"
-[ -e "$work/docs/Letter.txt" ] && { fail "the run did not end"; ls -la "$work/docs"; cat "$work/out.log"; "$grab" /work/wt/qt/build/scratch/end.png; }
+[ -e "$work/docs/Letter.txt" ] && { fail "the run did not end"; ls -la "$work/docs"; cat "$work/out.log"; }
 xdotool windowactivate --sync "$main" key Escape
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then

@@ -7,28 +7,14 @@ program=$1
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
-xvfb=
+xvfb_pid=
 pid=
-trap 'kill $xvfb $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid $xvfb_pid 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkdir -p "$work/drive/KEZMOR"
 cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/drive/KEZMOR/"
-# The server picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=
-for _ in $(seq 100); do
-    display=$(tr -d '\n' <"$work/display")
-    [ -n "$display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$display" ]; then
-    echo "Xvfb gave no display; it wrote:"
-    cat "$work/xvfb.log"
-    exit 1
-fi
-export DISPLAY=":$display"
+start_xvfb "$work" -screen 0 800x600x24 || exit 1
 
 QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" HOME="$work" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
 pid=$!

@@ -11,10 +11,11 @@ key_file=$3
 for tool in Xvfb xdotool wine cmp; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
-xvfb=""
+xvfb_pid=""
 pid=""
-trap 'kill $xvfb $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid $xvfb_pid 2>/dev/null; wait; rm -rf "$work"' EXIT
 drive="$work/drive"
 key="$drive/KEZMOR/KEZMOR.DTA"
 program="$drive/Program Files/Kezmor/kezmor.exe"
@@ -32,11 +33,7 @@ install
 [ -f "$entry" ] || fail "no Start-menu entry"
 cmp -s "$key" "$key_file" || fail "the key file is not the one shipped"
 
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$work" -screen 0 800x600x24 || exit 1
 "$wine_run" --drive-c "$drive" --keep 'C:\Program Files\Kezmor\kezmor.exe' >"$work/out.log" 2>&1 </dev/null &
 pid=$!
 box=""

@@ -13,17 +13,15 @@ key_file=$3
 for tool in Xvfb xdotool wine; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
+xvfb_pid=""
 pid=""
-trap 'kill "$xvfb" $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid $xvfb_pid 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkdir -p "$work/drive/KEZMOR" "$work/drive/DOCS"
 cp "$key_file" "$work/drive/KEZMOR/"
 printf 'hello windows\n' >"$work/drive/DOCS/A.TXT"
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$work" -screen 0 800x600x24 || exit 1
 
 "$wine_run" --drive-c "$work/drive" "$program" >"$work/out.log" 2>&1 </dev/null &
 pid=$!
