@@ -2,6 +2,7 @@
 // program does: boxes from handlers, edits read through data exchange, the open-file dialog, a
 // nested modal dialog, painting, and every way of ending.
 
+#include <cstdio>
 #include <string>
 
 #include "afx/ddx.h"

@@ -3,6 +3,7 @@
 // takes its name through a claim of its own; the trash is the one at the top of the mount.
 
 #include <gmock/gmock.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -13,6 +13,8 @@
 // name of that folder (the output's own name), "path" any other absolute path (a lookup of the
 // chosen path), "key" the key file; a reopen through /proc/self/fd/N acts on the file of N.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <mutex>
