@@ -443,12 +443,16 @@ using WithoutProc = ProgramTest;
 TEST_F(WithoutProc, AnEncryptionAndItsDecryptionGoThrough) {
     const std::string plain = sample(5000);
     drive.write("Docs/DATA.TXT", plain);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's runtime reads /proc as the program ends";
+#endif
+    const ProgramOptions options = in_this_drive({});
     const auto without_proc = [&](const std::string& script) {
         return run_program(
             "/usr/bin/unshare",
             {"--mount", "--propagation", "private", "sh", "-c",
              "mount -t tmpfs none /proc && exec \"$0\" -", bin_dir() + "/kezmor-scripted"},
-            script, in_this_drive({}));
+            script, options);
     };
     const auto encryption = without_proc(encrypt_script("C:\\DOCS\\DATA.TXT"));
     if (geteuid() != 0 || encryption.stderr_text.find("unshare:") != std::string::npos) {
