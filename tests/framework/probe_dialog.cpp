@@ -21,7 +21,7 @@ constexpr int IDD_PROBE = 500;
 constexpr int IDD_NESTED = 501;
 constexpr int IDC_FIRST = 10, IDC_SECOND = 11;
 constexpr int IDC_SHOW = 20, IDC_OPEN = 21, IDC_NESTED = 22, IDC_QUIT = 23, IDC_CLEAR = 24;
-constexpr int ID_MENU_HELLO = 600, ID_MENU_FAST_QUIT = 601;
+constexpr int ID_MENU_HELLO = 600, ID_MENU_FAST_QUIT = 601, ID_MENU_LENGTHS = 602;
 constexpr int IDB_PICTURE = 700, IDI_PROBE = 701;
 
 // A 2 x 1 picture: one red pixel, one blue, rows padded to four bytes.
@@ -62,8 +62,11 @@ const bool registered = [] {
     nested.controls = {
         {IDOK, ControlKind::button, "OK", 10, 10, 30, 14, WS_TABSTOP | BS_DEFPUSHBUTTON, 0}};
     r.dialogs[IDD_NESTED] = nested;
-    r.menus[1] = {
-        {{"&Probe", 0, {{"Hello", ID_MENU_HELLO, {}}, {"Fast quit", ID_MENU_FAST_QUIT, {}}}}}};
+    r.menus[1] = {{{"&Probe",
+                    0,
+                    {{"Hello", ID_MENU_HELLO, {}},
+                     {"Fast quit", ID_MENU_FAST_QUIT, {}},
+                     {"Lengths", ID_MENU_LENGTHS, {}}}}}};
     r.bitmaps[IDB_PICTURE] = picture;
     r.icons[IDI_PROBE] = {};
     r.strings[1] = "&About probe...";
@@ -135,6 +138,12 @@ class CProbeDlg : public CDialog {
         m_second = "";
         UpdateData(FALSE);
     }
+    // The members' lengths in bytes, which a text shown in a box would hide behind a zero byte.
+    void OnLengths() {
+        const std::string text =
+            std::to_string(m_first.GetLength()) + "|" + std::to_string(m_second.GetLength());
+        MessageBox(text.c_str(), "Lengths", MB_OK);
+    }
     void OnHello() { ::MessageBoxA(nullptr, "hello", nullptr, MB_ICONINFORMATION); }
     void OnSize(UINT type, int cx, int cy) {
         CDialog::OnSize(type, cx, cy);
@@ -162,6 +171,7 @@ ON_BN_CLICKED(IDC_QUIT, OnQuit)
 ON_BN_CLICKED(IDC_CLEAR, OnClear)
 ON_COMMAND(ID_MENU_HELLO, OnHello)
 ON_COMMAND(ID_MENU_FAST_QUIT, OnFastQuit)
+ON_COMMAND(ID_MENU_LENGTHS, OnLengths)
 ON_WM_SIZE()
 ON_WM_PAINT()
 END_MESSAGE_MAP()

@@ -1,11 +1,15 @@
 // The framework stand-in and the scripted backend, end to end, through the tests' probe dialog.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "temp_folder.h"
 #include "test_name.h"
 
 namespace {
@@ -135,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"click 20\n", "waited for an answer to the message box \"Show\""},
         BadScript{"click 20\nanswer yes\n", "line 2 (\"answer yes\"): expected \"answer ok\""},
         BadScript{"click 21\nanswer ok\n", "expected \"choose PATH\" or \"choose-cancel\""},
+        BadScript{"click 21\nchoose C:\\X\nanswer ok\n",
+                  "line 3 (\"answer ok\"): expected \"answer yes\" or \"answer no\""},
         BadScript{"answer ok\n", "line 1 (\"answer ok\"): no message box"},
         BadScript{"click 99\n", "dialog 500 has no button 99"},
         BadScript{"type 20 x\n", "dialog 500 has no edit 20"},
@@ -156,6 +162,60 @@ TEST(ScriptedBackend, EmptyLinesAndCommentsAfterTheEndAreNotLeftOver) {
     EXPECT_EQ(run.status, 0) << run.all();
     EXPECT_EQ(run.last(), R"({"event":"exit","status":0,"how":"return"})");
 }
+
+// An edit holds no zero byte: what is typed after one never reaches it.
+TEST(ScriptedBackend, ATypedZeroByteEndsTheTypedText) {
+    const auto run = probe("type 10 ab\\x00cd\ntype 11 \\x00x\nmenu 602\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(
+        run.events("box").at(0),
+        R"({"event":"box","owner":"main","caption":"Lengths","style":0,"text":"2|0","answer":1})");
+}
+
+// Fed a line at a time, everything the program did is in the transcript before it reads the next
+// line, whatever it waits for (a dialog's opening, a nested dialog, a box that was answered) and
+// wherever the script comes from: the standard input, whose reads flush the standard output
+// anyway, or a named pipe given as the script's path, whose reads do not.
+class LineByLine : public testing::TestWithParam<bool> {};
+
+TEST_P(LineByLine, TheTranscriptIsWholeBeforeEachLineIsRead) {
+    const bool named_pipe = GetParam();
+    TempFolder folder;
+    const std::string fifo = (folder.path() / "script").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProgramSession session(bin_dir() + "/probe-scripted", {named_pipe ? fifo : "-"});
+    // Opened once the program opens its end.
+    const int script = named_pipe ? ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+    ASSERT_TRUE(!named_pipe || script >= 0);
+    const auto send = [&](const std::string& lines) {
+        return named_pipe ? ::write(script, lines.data(), lines.size()) ==
+                                static_cast<ssize_t>(lines.size())
+                          : session.send(lines);
+    };
+    for (const auto& line : opening) {
+        ASSERT_TRUE(session.wait_for(line)) << line;
+    }
+    ASSERT_TRUE(send("click 22\n"));
+    ASSERT_TRUE(session.wait_for(R"({"event":"dialog","id":501,"caption":"Nested"})"));
+    ASSERT_TRUE(session.wait_for(R"({"event":"focus","id":1})"));
+    ASSERT_TRUE(send("key enter\n"));
+    ASSERT_TRUE(session.wait_for(
+        R"({"event":"box-shown","owner":"main","caption":"Nested ended","style":0,"text":"1"})"));
+    ASSERT_TRUE(send("answer ok\n"));
+    ASSERT_TRUE(session.wait_for(
+        R"({"event":"box","owner":"main","caption":"Nested ended","style":0,"text":"1","answer":1})"));
+    ASSERT_TRUE(send("close\n"));
+    if (named_pipe) {
+        ::close(script);
+    }
+    const auto run = session.finish();
+    EXPECT_EQ(run.status, 0) << run.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LineByLine, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "NamedPipe" : "StandardInput");
+                         });
 
 // Fed a line at a time, the program shows each box and dialog before it reads the line that
 // answers it: had it kept the event in a buffer until then, no wait below would end.

@@ -8,13 +8,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
@@ -79,6 +83,34 @@ class WatchedBackend : public qtbackend::QtBackend {
         _exit(98);
     }
     _exit(verify() ? status : 95);
+}
+
+// A style that puts icons on the buttons of dialog button boxes, as some desktops' themes do: a
+// button the program leaves alone shows one.
+class ButtonIconsStyle : public QProxyStyle {
+  public:
+    ButtonIconsStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override {
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        return QIcon(red);
+    }
+};
+
+bool without_icons(const QList<QAbstractButton*>& buttons) {
+    for (QAbstractButton* button : buttons) {
+        if (!button->icon().isNull()) {
+            return false;
+        }
+    }
+    return !buttons.isEmpty();
 }
 
 QFileDialog* file_dialog() {
@@ -192,6 +224,58 @@ TEST_F(DesktopWindow, TheFileDialogRefusesAMissingNameAndStaysOpen) {
                 testing::ExitedWithCode(0), "");
 }
 
+// Beside a name that ends in a space lies the same name without it. Clicked in the list or typed,
+// the spaced name is refused with the reason and the dialog stays open: it is never handed on as
+// its neighbour, which is the file that the program's file system would open for it.
+TEST_F(DesktopWindow, ANameThatEndsInASpaceIsRefusedAndNeverTakenForItsNeighbour) {
+    home.write("Docs/a.txt ", "spaced");
+    home.write("Docs/a.txt", "plain");
+    const std::string folder = (home.path() / "Docs").string();
+    const auto refused = [] {
+        QMessageBox* box = WidgetDriver::box("Select File");
+        return box && box->text() ==
+                          "This file cannot be chosen: \"a.txt \": its name ends in a dot or a "
+                          "space, which Windows file names cannot do.";
+    };
+    EXPECT_EXIT(
+        run_program([&](WidgetDriver& d, WatchedBackend&) {
+            start_select_file(d);
+            d.choose(folder);
+            d.add("the spaced name clicked in the list, then Open", [] {
+                QFileDialog* files = file_dialog();
+                auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
+                auto* buttons = files ? files->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+                if (!view || !buttons || view->model()->rowCount(view->rootIndex()) != 2) {
+                    return WidgetDriver::Action();
+                }
+                QModelIndex spaced;
+                for (int row = 0; row < 2; ++row) {
+                    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                    if (index.data().toString() == "a.txt ") {
+                        spaced = index;
+                    }
+                }
+                if (!spaced.isValid()) {
+                    return WidgetDriver::Action();
+                }
+                return WidgetDriver::Action([view, spaced, buttons] {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                      view->visualRect(spaced).center());
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+                });
+            });
+            d.expect("the refusal of the clicked name", refused);
+            d.answer("Select File", QMessageBox::Ok);
+            d.choose(folder + "/a.txt ");
+            d.expect("the refusal of the typed name", refused);
+            d.answer("Select File", QMessageBox::Ok);
+            d.expect("the dialog still open", [] { return file_dialog() != nullptr; });
+            d.cancel_file_dialog();
+            d.key(1004, Qt::Key_Escape);
+        }),
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DesktopWindow, TheFileDialogShowsTheFilterAsNamedEveryFileAndWholeColumns) {
     const std::string long_name = "A file name longer than the column.data";
     home.write("Docs/" + long_name, "x");
@@ -225,44 +309,56 @@ TEST_F(DesktopWindow, TheFileDialogShowsTheFilterAsNamedEveryFileAndWholeColumns
 
 TEST_F(DesktopWindow, MessageBoxesAreAsWideAsTheirCaptionAndHaveNoButtonIcons) {
     const auto file = home.write("Docs/Letter.txt", "A letter.\n");
-    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
-                    d.expect("the disclaimer's buttons without icons", [] {
-                        QMessageBox* box = WidgetDriver::box("KEZMOR Disclaimer");
-                        if (!box || box->buttons().size() != 2) {
-                            return false;
-                        }
-                        for (QAbstractButton* button : box->buttons()) {
-                            if (!button->icon().isNull()) {
-                                return false;
-                            }
-                        }
-                        return true;
-                    });
-                    start_select_file(d);
-                    d.choose(file.string());
-                    d.answer("Action", QMessageBox::Yes);
-                    // "Done." under the application's name: the caption, with room for a close
-                    // button and the window's icon, fits the box, whose size is fixed.
-                    d.wait_until("the run's \"Done.\" box", [] {
-                        QMessageBox* box = WidgetDriver::box("kezmor");
-                        return box && box->text() == "Done.";
-                    });
-                    d.expect("the box at least as wide as its caption", [] {
-                        QMessageBox* box = WidgetDriver::box("kezmor");
-                        if (!box || box->text() != "Done.") {
-                            return false;
-                        }
-                        QFont bold = box->font();
-                        bold.setBold(true);
-                        const QFontMetrics metrics(bold);
-                        return box->width() >=
-                                   metrics.horizontalAdvance("kezmor") + 2 * metrics.height() &&
-                               box->minimumSize() == box->maximumSize();
-                    });
-                    d.answer("kezmor", QMessageBox::Ok);
-                    d.key(1004, Qt::Key_Escape);
-                }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        run_program([&](WidgetDriver& d, WatchedBackend&) {
+            QApplication::setStyle(new ButtonIconsStyle);
+            d.expect("a style that gives a plain box's buttons icons", [] {
+                QMessageBox plain(QMessageBox::NoIcon, "Plain", "text",
+                                  QMessageBox::Yes | QMessageBox::No);
+                return !plain.buttons().isEmpty() && !plain.buttons().front()->icon().isNull();
+            });
+            d.expect("the disclaimer's buttons without icons", [] {
+                QMessageBox* box = WidgetDriver::box("KEZMOR Disclaimer");
+                return box && box->buttons().size() == 2 && without_icons(box->buttons());
+            });
+            start_select_file(d);
+            d.wait_until("the open-file dialog", [] { return file_dialog() != nullptr; });
+            d.expect("the open-file dialog's buttons without icons", [] {
+                auto* buttons = file_dialog()->findChild<QDialogButtonBox*>("buttonBox");
+                return buttons && without_icons(buttons->buttons());
+            });
+            d.choose(file.string());
+            d.wait_until("the report", [] { return WidgetDriver::box("Action") != nullptr; });
+            d.expect("the report's buttons without icons", [] {
+                QMessageBox* box = WidgetDriver::box("Action");
+                return box && without_icons(box->buttons());
+            });
+            d.answer("Action", QMessageBox::Yes);
+            // "Done." under the application's name: the caption, with room for a close
+            // button and the window's icon, fits the box, whose size is fixed.
+            d.wait_until("the run's \"Done.\" box", [] {
+                QMessageBox* box = WidgetDriver::box("kezmor");
+                return box && box->text() == "Done.";
+            });
+            d.expect("the OK button without an icon", [] {
+                QMessageBox* box = WidgetDriver::box("kezmor");
+                return box && without_icons(box->buttons());
+            });
+            d.expect("the box at least as wide as its caption", [] {
+                QMessageBox* box = WidgetDriver::box("kezmor");
+                if (!box || box->text() != "Done.") {
+                    return false;
+                }
+                QFont bold = box->font();
+                bold.setBold(true);
+                const QFontMetrics metrics(bold);
+                return box->width() >= metrics.horizontalAdvance("kezmor") + 2 * metrics.height() &&
+                       box->minimumSize() == box->maximumSize();
+            });
+            d.answer("kezmor", QMessageBox::Ok);
+            d.key(1004, Qt::Key_Escape);
+        }),
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DesktopWindow, TheYesNoDisclaimerIsClosedNeitherByEscNorByItsFrame) {

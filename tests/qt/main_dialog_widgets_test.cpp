@@ -15,8 +15,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "afx/entry.h"
 #include "paths/drives.h"
@@ -189,6 +192,40 @@ TEST_F(MainDialogWidgets, TheMenuBarHoldsHelpWithItsEntriesInOrder) {
                                                       text_of("Technical Info"), text_of("About"),
                                                       text_of("Exit")};
                     });
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+// The About box's lines from top to bottom: the name line with the build's version, the credit,
+// and the two contact lines under their label.
+TEST_F(MainDialogWidgets, TheAboutBoxShowsTheVersionAndTheDistributionLines) {
+    EXPECT_EXIT(run_program_with([](WidgetDriver& d) {
+                    accept_disclaimer(d);
+                    d.menu(32773);
+                    d.wait_until("the About box",
+                                 [] { return WidgetDriver::dialog("About Kezmor") != nullptr; });
+                    d.expect("its lines in order", [] {
+                        QDialog* about = WidgetDriver::dialog("About Kezmor");
+                        std::vector<std::pair<int, QString>> lines;
+                        for (QLabel* label : about->findChildren<QLabel*>()) {
+                            if (label->isVisible() && !label->text().isEmpty()) {
+                                lines.emplace_back(label->geometry().top(), label->text());
+                            }
+                        }
+                        std::sort(lines.begin(), lines.end(),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+                        QStringList texts;
+                        for (const auto& line : lines) {
+                            texts << line.second;
+                        }
+                        return texts == QStringList{text_of("KEZMOR Version " KEZMOR_VERSION),
+                                                    text_of("By the Kezmor developers"),
+                                                    text_of("Distribution:"),
+                                                    text_of("www.example.org/kezmor"),
+                                                    text_of("kezmor@example.org")};
+                    });
+                    d.key(IDOK, Qt::Key_Escape);
                     d.key(1004, Qt::Key_Escape);
                 }),
                 testing::ExitedWithCode(0), "");

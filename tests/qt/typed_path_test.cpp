@@ -35,6 +35,13 @@ class TypedPath : public testing::Test {
         root.write("Docs/back\\slash", "f");
         root.write("Docs/Sub/inner.txt", "g");
         root.write("drive/DOCS/NOTE.TXT", "h");
+        root.write("drive/Letter.txt", "i");
+        root.write("Docs/spaced.txt ", "j");
+        root.write("Docs/spaced.txt", "k");
+        root.write("Docs/Note.bak.TXT", "l");
+        root.write("Docs/v1.0/notes.TXT", "m");
+        std::filesystem::create_directory_symlink(root.path() / "drive/DOCS",
+                                                  root.path() / "Docs/Away");
         setenv("KEZMOR_DRIVE_C", (root.path() / "drive").c_str(), 1);
         context.folder = (root.path() / "Docs").string();
         context.home = root.path().string();
@@ -85,6 +92,21 @@ TEST_F(TypedPath, NamesTypedAsOnWindowsOrAsOnLinux) {
         {"D:\\x.txt", Kind::refused, "only drives C: and Z:"},
         {"C:\\a*b.txt", Kind::refused, "not a full Windows path"},
         {"", Kind::refused, "no name"},
+        // A name that ends in a space is that name, never the one without the space.
+        {"spaced.txt ", Kind::refused, "ends in a dot or a space"},
+        {root_path + "/Docs/spaced.txt ", Kind::refused, "ends in a dot or a space"},
+        {"spaced.txt", Kind::file, docs + "\\spaced.txt"},
+        // The default extension only for a name that has none; a dot in a folder's name is none.
+        {"Note.bak", Kind::refused, "not an existing file"},
+        {"v1.0/notes", Kind::file, docs + "\\v1.0\\notes.TXT"},
+        {"V1.0\\NOTES", Kind::file, docs + "\\v1.0\\notes.TXT"},
+        // ".." in a typed absolute path takes away the name before it, by the text: whether that
+        // name exists or leads elsewhere through a link does not matter.
+        {root_path + "/Docs/Sub/../Letter.txt", Kind::file, docs + "\\Letter.txt"},
+        {root_path + "/Docs/Nowhere/../Letter.txt", Kind::file, docs + "\\Letter.txt"},
+        {root_path + "/Docs/Away/../Letter.txt", Kind::file, docs + "\\Letter.txt"},
+        {"/../.." + root_path + "/Docs/Letter.txt", Kind::file, docs + "\\Letter.txt"},
+        {docs + "\\Away\\..\\Letter.txt", Kind::file, docs + "\\Letter.txt"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("typed: " + row.typed);
@@ -119,6 +141,10 @@ TEST_F(TypedPath, WithoutTheMustExistFlagAMissingNameIsTakenWithTheDefaultExtens
     const qtbackend::TypedPath path = qtbackend::interpret_typed_path("Fresh", context);
     EXPECT_EQ(path.kind, Kind::file);
     EXPECT_EQ(path.windows, on_z(root.path() / "Docs") + "\\Fresh.TXT");
+    const qtbackend::TypedPath with_extension =
+        qtbackend::interpret_typed_path("Fresh.doc", context);
+    EXPECT_EQ(with_extension.kind, Kind::file);
+    EXPECT_EQ(with_extension.windows, on_z(root.path() / "Docs") + "\\Fresh.doc");
 }
 
 }  // namespace

@@ -245,6 +245,93 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Error"}}),
     [](const testing::TestParamInfo<EarlyEnd>& row) { return test_name(row.param.name); });
 
+// Every reserved name, whatever its letter case and however many dots and spaces follow it: the
+// file system opens the file that the name without them names, so that file is refused.
+struct ReservedName {
+    const char* file;    // on disk, below C:\Docs
+    const char* chosen;  // what the open-file dialog returns
+    const char* text;    // the refusal, whole
+};
+
+void PrintTo(const ReservedName& c, std::ostream* out) {
+    *out << c.chosen;
+}
+
+const char* const text_of_11 =
+    "\nAlthough the KEZMOR program is capable\nof encrypting executable files, you\nare not "
+    "permitted to encrypt the\nKEZMOR.EXE program itself.\n";
+const char* const text_of_12 =
+    "The KEZMOR.DTA file is a special file\nthat contains information necessary\nfor the "
+    "successful operation of KEZMOR.EXE\nTherefore, you are not permitted to\nencrypt the "
+    "KEZMOR.DTA file.\n";
+const char* const text_of_19 =
+    "\nYou are not permitted to encrypt TARV.EXE, TARV.PRO, or TARV.DTA or TARVWSE.EXE\nTARV.EXE "
+    "was the DOS program leading to this product.\n";
+
+class ReservedNames : public SelectFile, public testing::WithParamInterface<ReservedName> {};
+
+TEST_P(ReservedNames, AreRefusedInAnySpellingThatReachesThem) {
+    const auto& c = GetParam();
+    drive.write(std::string("Docs/") + c.file, sample(40));
+    const auto run =
+        this->run(started() + "click 1000\nchoose " + c.chosen + "\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 2u) << run.all();
+    EXPECT_EQ(boxes[1], box_line("Not Allowed", 0x30, c.text, 1)) << run.all();
+    EXPECT_TRUE(run.events("wait-cursor").empty());
+    EXPECT_THAT(names_in("Docs"), ElementsAre(c.file));
+    EXPECT_EQ(drive.read(std::string("Docs/") + c.file), sample(40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReservedNames,
+    testing::Values(ReservedName{"KEZMOR.EXE", "C:\\Docs\\Kezmor.Exe. ", text_of_11},
+                    ReservedName{"KEZMOR.DTA", "C:\\DOCS\\kezmor.dta. ", text_of_12},
+                    ReservedName{"TARVWSE.EXE", "C:\\docs\\TarvWse.exe..", text_of_19},
+                    ReservedName{"TARV.EXE", "C:\\Docs\\tarv.exe  .", text_of_19},
+                    ReservedName{"TARV.DTA", "C:\\Docs\\tARV.dTA .. ", text_of_19},
+                    ReservedName{"TARV.PRO", "C:\\Docs\\Tarv.Pro.", text_of_19}),
+    [](const testing::TestParamInfo<ReservedName>& row) { return test_name(row.param.file); });
+
+// An encrypted file of its header alone holds an empty file: it decrypts to one.
+TEST_F(SelectFile, AnEncryptedFileOfItsHeaderAloneDecryptsToAnEmptyFile) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
+    const std::string header = encrypted("", "secret1", "txt");
+    ASSERT_EQ(header.size(), 20u);
+    drive.write("Docs/EMPTY.TX!", header);
+    const auto run = this->run(
+        started() + "click 1000\nchoose C:\\DOCS\\EMPTY.TX!\nanswer yes\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(json_text(run.events("box").at(1), "text"),
+              report("EMPTY.TX!", "C:\\DOCS\\EMPTY.TX!", 20, true, "C:\\DOCS\\EMPTY.txt"));
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "Done.", 1)) << run.all();
+    EXPECT_THAT(names_in("Docs"), ElementsAre("EMPTY.txt"));
+    EXPECT_EQ(drive.read("Docs/EMPTY.txt"), "");
+    EXPECT_EQ(trash("EMPTY.TX!"), header);
+}
+
+// A file encrypted from a long extension, renamed without its "!": its header holds three spaces
+// and its name does not end in "!", so the decryption is named by the stem and those spaces, which
+// the file system drops with the dot.
+TEST_F(SelectFile, ALongExtensionsEncryptionRenamedWithoutItsMarkDecryptsToItsStem) {
+    if (windows_program()) {
+        GTEST_SKIP() << no_recycle_bin_under_wine;
+    }
+    const std::string plain = sample(800);
+    drive.write("Web/INDEX.HTML", encrypted(plain, "secret1", "   "));
+    const auto run = this->run(
+        started() + "click 1000\nchoose C:\\Web\\index.html\nanswer yes\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(json_text(run.events("box").at(1), "text"),
+              report("INDEX.HTML", "C:\\WEB\\INDEX.HTML", 820, true, "C:\\WEB\\INDEX.   "));
+    EXPECT_EQ(run.last("box"), box_line("kezmor", 0, "Done.", 1)) << run.all();
+    EXPECT_THAT(names_in("Web"), ElementsAre("INDEX"));
+    EXPECT_EQ(drive.read("Web/INDEX"), plain);
+}
+
 TEST_F(SelectFile, TheReportsForRefusedFilesSayWhy) {
     drive.write("Docs/kezmor.dta", "x");
     drive.write("Docs/A.TXT", "plain");
@@ -307,6 +394,8 @@ TEST_F(AsOrdinaryUser, AReadOnlyInputIsEncryptedButNotShredded) {
              box_line("kezmor", 0, "Input file could not be opened for shred operation.", 1)}));
     EXPECT_TRUE(drive.read("Docs/LOCKED.TXT") == plain);
     EXPECT_TRUE(drive.read("Docs/LOCKED.TX!") == encrypted(plain, "secret1", "txt"));
+    // The process ends on the box: nothing of the run is left beside the two.
+    EXPECT_THAT(names_in("Docs"), ElementsAre("LOCKED.TX!", "LOCKED.TXT"));
     struct stat info {};
     ASSERT_EQ(stat(host("Docs\\LOCKED.TX!").c_str(), &info), 0);
     // The user cannot give the output the input's group (root's): the user's own group gets

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "expect_box.h"
 #include "json_text.h"
 #include "program_fixture.h"
+#include "reference_kernels.h"
 #include "test_name.h"
 
 namespace {
@@ -133,6 +135,62 @@ void write_key(const std::filesystem::path& key, const std::string& content) {
     std::ofstream(key, std::ios::binary | std::ios::trunc) << content;
 }
 
+// The genuine key file with a byte changed and then `width` bits from byte `patch` on flipped so
+// that `crc` of the whole is the genuine one again. Over a fixed length a checksum of this kind
+// changes by the same amount whenever a given bit flips, whatever the other bits: the bits to flip
+// are found by elimination over those amounts.
+template <typename Crc>
+std::string with_matching(const std::string& genuine, Crc crc, int width, std::size_t patch) {
+    std::string bytes = genuine;
+    bytes[700] = static_cast<char>(bytes[700] ^ 0x40);
+    const auto flipped = [&](int bit) {
+        std::string copy = bytes;
+        copy[patch + static_cast<std::size_t>(bit / 8)] ^= static_cast<char>(1 << (bit % 8));
+        return copy;
+    };
+    struct Pivot {
+        std::uint32_t change = 0;
+        std::uint64_t bits = 0;  // the flips that make it
+    } pivots[32];
+    for (int bit = 0; bit < width; ++bit) {
+        std::uint32_t change = crc(flipped(bit)) ^ crc(bytes);
+        std::uint64_t bits = std::uint64_t{1} << bit;
+        for (int top = 31; top >= 0 && change != 0; --top) {
+            if (!(change >> top & 1)) {
+                continue;
+            }
+            if (pivots[top].change == 0) {
+                pivots[top] = {change, bits};
+                break;
+            }
+            change ^= pivots[top].change;
+            bits ^= pivots[top].bits;
+        }
+    }
+    std::uint32_t wanted = crc(genuine) ^ crc(bytes);
+    std::uint64_t flips = 0;
+    for (int top = 31; top >= 0; --top) {
+        if (wanted >> top & 1) {
+            wanted ^= pivots[top].change;
+            flips ^= pivots[top].bits;
+        }
+    }
+    for (int bit = 0; bit < width; ++bit) {
+        if (flips >> bit & 1) {
+            bytes[patch + static_cast<std::size_t>(bit / 8)] ^= static_cast<char>(1 << (bit % 8));
+        }
+    }
+    return bytes;
+}
+
+std::uint32_t crc16_of(std::string_view bytes) {
+    return reference_crc16(bytes);
+}
+
+std::uint32_t crc32_of(std::string_view bytes) {
+    return reference_crc32(bytes);
+}
+
 void PrintTo(const KeyFileChange& row, std::ostream* os) {
     *os << row.name;
 }
@@ -179,6 +237,21 @@ const KeyFileChange key_file_changes[] = {
          std::filesystem::create_symlink("/dev/zero", key);
      },
      false, true},
+    // Each checksum tested on its own: the other one alone is matched.
+    {"SameCrc32OtherCrc16",
+     [](const auto& key, const auto&, const std::string& genuine) {
+         const std::string bytes = with_matching(genuine, crc32_of, 32, 10);
+         ASSERT_EQ(crc32_of(bytes), crc32_of(genuine));
+         ASSERT_NE(crc16_of(bytes), crc16_of(genuine));
+         write_key(key, bytes);
+     }},
+    {"SameCrc16OtherCrc32",
+     [](const auto& key, const auto&, const std::string& genuine) {
+         const std::string bytes = with_matching(genuine, crc16_of, 16, 10);
+         ASSERT_EQ(crc16_of(bytes), crc16_of(genuine));
+         ASSERT_NE(crc32_of(bytes), crc32_of(genuine));
+         write_key(key, bytes);
+     }},
     {"AReadError",
      [](const auto& key, const auto&, const std::string&) {
          std::filesystem::remove(key);
@@ -269,6 +342,25 @@ TEST_F(StartupSession, AKeyFileRemovedAfterTheIntegrityTestIsNotFound) {
     ASSERT_EQ(boxes.size(), 2u) << run.all();
     EXPECT_EQ(boxes[1], box_line("Error", 0, "KEZMOR.DTA file not found.", 1, "none"));
     EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
+}
+
+// Passed by the integrity test, then no longer to be opened by the load (its name now matches two
+// entries apart from letter case): the box under the application's name, and the dialog opens.
+TEST_F(StartupSession, AKeyFileThatCannotBeOpenedForTheLoadIsToldAndTheDialogOpens) {
+    if (windows_program()) {
+        GTEST_SKIP() << "names that differ in letter case alone are one name on Windows";
+    }
+    const std::string disclaimer = disclaimer_shown();
+    const auto session = start();
+    ASSERT_TRUE(session->wait_for(disclaimer)) << session->finish().all();
+    drive.write("KEZMOR/kezmor.dta", installed_key_file());
+    session->send("answer yes\nanswer ok\nkey esc\n");
+    const ProgramRun run = session->finish();
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 2u) << run.all();
+    EXPECT_EQ(boxes[1], box_line("kezmor", 0, "open failed in load_hugekey", 1));
+    EXPECT_THAT(run.transcript, testing::Contains(R"({"event":"focus","id":1000})"));
 }
 
 TEST_F(StartupSession, AKeyFileUnchangedAfterTheIntegrityTestOpensTheDialog) {

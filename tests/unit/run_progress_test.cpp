@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,12 @@ const Steps cases[] = {
     {"three passes over five GiB, a block at a time", 3 * (5 * gib + 7), mib},
     {"a whole beyond what 32 bits count, in steps of 3 GiB", (std::uint64_t{1} << 40) + 99,
      3 * gib},
+    // Hundredths that are no whole count: each is passed at the count just beyond it.
+    {"a whole of 257 bytes, a byte at a time", 257, 1},
+    {"a whole of 199 bytes, three at a time", 199, 3},
+    // A hundredth of it times a hundred does not fit in 64 bits.
+    {"a whole near the largest count, in steps of 2^57",
+     std::numeric_limits<std::uint64_t>::max() - 12, std::uint64_t{1} << 57},
 };
 
 class Counting : public testing::TestWithParam<Steps> {};
