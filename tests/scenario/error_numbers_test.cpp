@@ -26,7 +26,7 @@ class ErrorNumbers : public ProgramTest {
             GTEST_SKIP() << "the failing calls and the users are the Linux program's";
         }
     }
-    // The scripted program whose file calls fail as `failing` says (CALL:N:ERRNO, ...).
+    // The scripted program whose file calls fail as `failing` says (CALL:FILE[@BYTE]:N:ERRNO, ...).
     ProgramRun run_failing(const std::string& script, const std::string& failing) const {
         ProgramOptions options;
         options.env["KEZMOR_FAIL_CALL"] = failing;
@@ -45,25 +45,26 @@ class ErrorNumbers : public ProgramTest {
 struct Interrupted {
     const char* what;
     bool decrypt;
-    const char* failing;  // CALL:N:4, counted from the start of the run
+    const char* failing;  // CALL:FILE[@BYTE]:N:4
 };
 
-// The calls are counted as in the table of failing calls: encrypting, the reads are the input's
-// head (1), its body for the copy (2), then for the proof the output's header (3); the writes are
-// the header (1), the body (2), the signature (3) and the wipe (4). Decrypting, the reads are the
-// input's head (1), its signature (2) and its body (3 on).
+// The calls are chosen as in the table of failing calls: encrypting, the input is read for its
+// head (1) and its body for the copy (2), the output first by the proof; the output's header is
+// written at byte 0, its body from byte 20, its signature at byte 10 (the second write to reach
+// it), the wipe is the input's first write. Decrypting, the input is read for its head (1), its
+// signature (2) and its body, first for the check (the first read to reach byte 20).
 TEST_F(ErrorNumbers, AnInterruptedReadOrWriteIsMadeAgain) {
     const Interrupted rows[] = {
-        {"the head's read", false, "pread:1:4"},
-        {"the copy's read", false, "pread:2:4"},
-        {"the proof's read of the output", false, "pread:3:4"},
-        {"the header's write", false, "pwrite:1:4"},
-        {"the body's write", false, "pwrite:2:4"},
-        {"the signature's write", false, "pwrite:3:4"},
-        {"the wipe's write", false, "pwrite:4:4"},
-        {"the signature's read", true, "pread:2:4"},
-        {"the check's read", true, "pread:3:4"},
-        {"the decrypted body's write", true, "pwrite:1:4"},
+        {"the head's read", false, "pread:input:1:4"},
+        {"the copy's read", false, "pread:input:2:4"},
+        {"the proof's read of the output", false, "pread:output:1:4"},
+        {"the header's write", false, "pwrite:output@0:1:4"},
+        {"the body's write", false, "pwrite:output@20:1:4"},
+        {"the signature's write", false, "pwrite:output@10:2:4"},
+        {"the wipe's write", false, "pwrite:input:1:4"},
+        {"the signature's read", true, "pread:input:2:4"},
+        {"the check's read", true, "pread:input@20:1:4"},
+        {"the decrypted body's write", true, "pwrite:output:1:4"},
     };
     for (const Interrupted& row : rows) {
         SCOPED_TRACE(row.what);
@@ -96,8 +97,10 @@ TEST_F(ErrorNumbers, AReadErrorInAnyPartOfALongCheckIsToldByItsOwnError) {
     const std::string plain = sample((48 << 20) + 777);
     const std::string encrypted_bytes = encrypted(plain, "secret1", "bin");
     drive.write("Docs/LONG.BI!", encrypted_bytes);
-    // The check reads the body's 49 blocks after the head and the signature.
-    for (const char* failing : {"pread:4:74", "pread:20:74", "pread:40:74"}) {
+    // The check is the first to read each byte of the body: a block near its start, its middle
+    // and its end.
+    for (const char* failing :
+         {"pread:input@1048596:1:74", "pread:input@25165844:1:74", "pread:input@46137364:1:74"}) {
         SCOPED_TRACE(failing);
         const auto run = run_failing(
             started() + "click 1000\nchoose C:\\DOCS\\LONG.BI!\nanswer yes\nanswer ok\nclose\n",

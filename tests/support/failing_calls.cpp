@@ -78,6 +78,17 @@ void FailingCalls::before(const Which& which, std::function<void()> happen) {
     before_.push_back({which, 0, std::move(happen)});
 }
 
+std::vector<FailingCalls::Which> FailingCalls::unmet() const {
+    const std::lock_guard hold(lock_);
+    std::vector<Which> left;
+    for (const auto& choice : failures_) {
+        if (!choice.met) {
+            left.push_back(choice.which);
+        }
+    }
+    return left;
+}
+
 int FailingCalls::count(const std::string& call) const {
     const std::lock_guard hold(lock_);
     return static_cast<int>(std::count_if(log.begin(), log.end(),
@@ -91,13 +102,14 @@ bool FailingCalls::Which::picks(const Logged& logged) const {
     return call == logged.call && (file.empty() || file == logged.file) && reaches;
 }
 
-const FailingCalls::Chosen* FailingCalls::turn(const std::vector<Chosen>& choices) const {
+FailingCalls::Chosen* FailingCalls::turn(std::vector<Chosen>& choices) {
     // Counted over the log, so that a test that clears it counts afresh.
-    for (const auto& choice : choices) {
+    for (auto& choice : choices) {
         if (choice.which.picks(log.back()) &&
             std::count_if(log.begin(), log.end(), [&](const Logged& entry) {
                 return choice.which.picks(entry);
             }) == choice.which.nth) {
+            choice.met = true;
             return &choice;
         }
     }

@@ -78,6 +78,9 @@ class FailingCalls final : public platform::FileCalls {
 
     std::vector<Logged> log;
     int count(const std::string& call) const;
+    // The failures chosen that no call has met yet: a row that names a call the run never makes
+    // would otherwise test nothing.
+    std::vector<Which> unmet() const;
 
     int openat(int folder, const char* name, int flags, mode_t mode) override;
     int close(int fd) override;
@@ -115,9 +118,10 @@ class FailingCalls final : public platform::FileCalls {
         Which which;
         int value = 0;  // the errno, or for a shortened call the most bytes it moves
         std::function<void()> happen;
+        bool met = false;
     };
     // The choice whose turn the last logged call is, or null (lock held).
-    const Chosen* turn(const std::vector<Chosen>& choices) const;
+    Chosen* turn(std::vector<Chosen>& choices);
     std::vector<Chosen> failures_;
     std::vector<Chosen> shortened_;
     std::vector<Chosen> before_;

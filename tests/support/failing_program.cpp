@@ -3,10 +3,12 @@
 // second read failing with EIO), or several of them joined by commas. The key file's calls are
 // not counted. KEZMOR_BEFORE_CALL chooses a call the same way ("trash:input:1") and
 // KEZMOR_BEFORE_RUN a shell command that runs just before it: another program acting at that very
-// moment. KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program
-// ends: what a new row is written from.
-// Built for the tests only: the program itself has no such switch.
+// moment. A failure chosen that no call met is told on the standard error stream, and the
+// program then ends with status 4: its row tests nothing. KEZMOR_CALL_LOG names a file that gets
+// every call, one a line, when the program ends: what a new row is written from. Built for the
+// tests only: the program itself has no such switch.
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -46,6 +48,13 @@ struct InstallFromEnvironment {
         }
     }
     ~InstallFromEnvironment() {
+        if (const auto unmet = calls.unmet(); !unmet.empty()) {
+            for (const auto& which : unmet) {
+                std::fprintf(stderr, "kezmor-failing: no call met %s:%s:%d\n", which.call.c_str(),
+                             which.file.c_str(), which.nth);
+            }
+            std::_Exit(4);
+        }
         if (const char* path = std::getenv("KEZMOR_CALL_LOG")) {
             std::ofstream out(path);
             for (const auto& call : calls.log) {
