@@ -7,9 +7,8 @@
 #include <string_view>
 
 #include "format.h"
+#include "output_naming.h"
 #include "paths/win_path.h"
-#include "utf8_letter.h"
-#include "win32/code_page.h"
 
 std::string input_file;
 std::string file_name;
@@ -36,15 +35,6 @@ constexpr std::array<Reserved, 6> reserved_names = {{
     {"TARV.DTA", 19},
     {"TARV.PRO", 19},
 }};
-
-void set_ext(char* ext, const std::string& text) {
-    std::memset(ext, 0, 4);
-    std::memcpy(ext, text.data(), std::min<std::size_t>(text.size(), 3));
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 }  // namespace
 
@@ -115,41 +105,23 @@ bool is_key_file(const platform::HeldFile& input) {
     return input.is("C:\\KEZMOR\\KEZMOR.DTA");
 }
 
+namespace {
+
+void take_naming(const OutputNaming& naming) {
+    stem = naming.stem;
+    output_file = naming.output_file;
+    std::memcpy(new_ext, naming.new_ext, sizeof new_ext);
+    std::memcpy(old_ext, naming.old_ext, sizeof old_ext);
+}
+
+}  // namespace
+
 std::int64_t analyse_input(platform::HeldFile& input) {
     eflag = 0;
     small_buff[0] = '\0';
-
-    // The extension is what follows the last "." of the file's own name.
-    const std::size_t name_start =
-        input_file.rfind('\\') == std::string::npos ? 0 : input_file.rfind('\\') + 1;
-    const std::size_t dot = input_file.rfind('.');
-    const bool has_dot = dot != std::string::npos && dot >= name_start;
-    const std::size_t n = has_dot ? input_file.size() - dot - 1 : 0;
-    stem = has_dot ? input_file.substr(0, dot + 1) : input_file;
-    const std::string ext = has_dot ? input_file.substr(dot + 1) : std::string();
-
-    // Three bytes whose last lies inside a letter of UTF-8 ("x\xC3\xA9" is "x" and one letter)
-    // cannot give up that byte to the "!": such an extension is kept whole, as a longer one is.
-    // Bytes that are no UTF-8 are three characters, as the format counts them.
-    const bool cut =
-        n == 3 && ends_inside_utf8_letter(std::string_view(input_file).substr(name_start));
-    set_ext(new_ext, "   ");
-    set_ext(old_ext, "   ");
-    if (!has_dot) {
-        set_ext(new_ext, "__!");
-    } else if (n == 3 && !cut) {
-        set_ext(new_ext, ext.substr(0, 2) + "!");
-        set_ext(old_ext, ext);
-    } else if (n == 2) {
-        set_ext(new_ext, ext + "!");
-        set_ext(old_ext, ext);
-    } else if (n == 1) {
-        set_ext(new_ext, "__!");
-        set_ext(old_ext, ext);
-    }
-    for (char& c : old_ext) {
-        c = lower(c);
-    }
+    // Until the file is read, its name is a plain file's; a file that cannot be opened leaves
+    // output_file at its stem (or the whole path), as the record always had it.
+    take_naming(name_encryption(input_file));
     output_file = stem;
 
     switch (input.hold(input_file)) {
@@ -174,23 +146,9 @@ std::int64_t analyse_input(platform::HeldFile& input) {
     }
     if (std::strcmp(small_buff, magic_text) == 0) {
         eflag = 1;
-        // Up to the first 0x00 among the three bytes, as stored (not lower-cased).
-        std::memset(old_ext, 0, sizeof old_ext);
-        for (int i = 0; i < 3 && stored_ext[i] != '\0'; ++i) {
-            old_ext[i] = stored_ext[i];
-        }
-    }
-
-    const bool long_ext = has_dot && (n > 3 || cut);
-    if (eflag == 0) {
-        // A long extension keeps its name and gets "!" behind it; the header holds three spaces.
-        output_file = long_ext  ? input_file + "!"
-                      : has_dot ? stem + new_ext
-                                : input_file + "." + new_ext;
-    } else if (long_ext && input_file.back() == '!' && std::strcmp(old_ext, "   ") == 0) {
-        output_file = input_file.substr(0, input_file.size() - 1);
+        take_naming(name_decryption(input_file, stored_ext));
     } else {
-        output_file = has_dot ? stem + platform::stored_name_text(old_ext) : input_file;
+        take_naming(name_encryption(input_file));
     }
     return file_size;
 }

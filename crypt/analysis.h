@@ -1,13 +1,6 @@
 #pragma once
 // The analysis of the chosen file: whether it may be processed, whether it is plain or encrypted,
-// its size, and the name of the file that a run writes.
-//
-// Naming. An encrypted copy takes the extension's first characters and "!" (REPORT.DOC gives
-// REPORT.DO!, MAIN.CC gives MAIN.CC!, PROG.C gives PROG.__!, README gives README.__!). A file whose
-// extension is longer than three characters keeps it and gets "!" behind it (INDEX.HTML gives
-// INDEX.HTML!). A decryption names its output from the encrypted file's own name and the extension
-// in its header (REPORT.DO! holding doc gives REPORT.doc). Only the file's own name is searched for
-// the extension: a dot in a folder's name does not count.
+// its size, and the name of the file that a run writes (made as output_naming.h says).
 
 #include <cstdint>
 #include <string>
