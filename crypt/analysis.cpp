@@ -158,22 +158,22 @@ std::string output_entry_name() {
     return path && !path->components.empty() ? path->components.back() : std::string();
 }
 
-int check_output_name(const platform::HeldFile& input) {
+OutputCheck check_output_name(const platform::HeldFile& input) {
     if (!winpath::in_same_folder(output_file, input_file)) {
-        return -3;
+        return OutputCheck::outside_folder;
     }
     const std::string name = output_entry_name();
     switch (input.name_in_folder(name)) {
         case platform::NameState::free:
-            return input.name_fits(name) ? 1 : -4;
+            return input.name_fits(name) ? OutputCheck::free : OutputCheck::too_long;
         case platform::NameState::this_file:
-            return -1;
+            return OutputCheck::the_input;
         case platform::NameState::other_file:
             break;
         case platform::NameState::no_name:
-            return -5;
+            return OutputCheck::no_name;
         case platform::NameState::unreadable:
-            return -6;
+            return OutputCheck::folder_unreadable;
     }
-    return -2;
+    return OutputCheck::taken;
 }

@@ -43,14 +43,24 @@ inline constexpr std::int64_t not_a_file = -6;   // input.kind() says what it is
 // the results above (file_size keeps its former value).
 std::int64_t analyse_input(platform::HeldFile& input);
 
-// Whether output_file may be created beside the held input: 1 when its name is free, -1 when it
-// names the input itself, -2 when another file, folder or link answers to it (in any letter case,
-// with trailing dots and spaces dropped, as the file system resolves names), -3 when it is no name
-// in the input's folder (an encrypted file's header can hold any bytes as its extension, a
-// backslash among them), -4 when the name is longer than the folder's file system can hold, -5 when
-// the system takes it for no name at all (made byte by byte, it may end inside a character), -6
-// when the folder could not be read (errno says why), so that nothing is known of the name.
-int check_output_name(const platform::HeldFile& input);
+// Whether output_file may be created beside the held input: free when its name is free; the_input
+// when it names the input itself; taken when another file, folder or link answers to it (in any
+// letter case, with trailing dots and spaces dropped, as the file system resolves names);
+// outside_folder when it is no name in the input's folder (an encrypted file's header can hold
+// any bytes as its extension, a backslash among them); too_long when the folder's file system
+// cannot hold a name that long; no_name when the system takes it for no name at all (made byte by
+// byte, it may end inside a character); folder_unreadable when the folder could not be read
+// (errno says why), so that nothing is known of the name.
+enum class OutputCheck {
+    free,
+    the_input,
+    taken,
+    outside_folder,
+    too_long,
+    no_name,
+    folder_unreadable
+};
+OutputCheck check_output_name(const platform::HeldFile& input);
 
 // The output's name in its folder, as the file system will create it.
 std::string output_entry_name();

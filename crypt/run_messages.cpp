@@ -31,9 +31,9 @@ std::string path_too_long_text(std::size_t most_bytes) {
            "shorter path, or rename it, and try again. Nothing has been written.";
 }
 
-std::string output_name_text(int name_state, const std::string& output, int error) {
-    switch (name_state) {
-        case -6:
+std::string output_name_text(OutputCheck checked, const std::string& output, int error) {
+    switch (checked) {
+        case OutputCheck::folder_unreadable:
             return std::string("The folder of the chosen file could not be read (") +
                    std::strerror(error) +
                    format_text(
@@ -41,27 +41,28 @@ std::string output_name_text(int name_state, const std::string& output, int erro
                        "new file.\n\n",
                        output) +
                    "Kezmor never writes over a file. Nothing has been written.";
-        case -1:
+        case OutputCheck::the_input:
             return format_text("The output file would be %s, which is the chosen file itself.\n\n",
                                output) +
                    "Rename the file and try again. Nothing has been written.";
-        case -2:
+        case OutputCheck::taken:
             return format_text("The output file %s already exists.\n\n", output) +
                    "Kezmor never writes over a file: move or rename it, then try again. Nothing "
                    "has been written.";
-        case -4:
+        case OutputCheck::too_long:
             return format_text(
                        "The output file name %s is longer than the folder's file system "
                        "can hold.\n\n",
                        output) +
                    "Rename the file with a shorter name and try again. Nothing has been written.";
-        case -5:
+        case OutputCheck::no_name:
             return format_text(
                        "The output file would be %s, which this system cannot use as a "
                        "file name.\n\n",
                        output) +
                    "Nothing has been written.";
-        default:
+        case OutputCheck::free:
+        case OutputCheck::outside_folder:
             return format_text(
                        "The output file would be %s, which is no file name in the chosen "
                        "file's folder:\n",
@@ -69,6 +70,7 @@ std::string output_name_text(int name_state, const std::string& output, int erro
                    "the extension stored in the encrypted file cannot be part of a name. Nothing "
                    "has been written.";
     }
+    return {};
 }
 
 std::string not_kept_text(const std::string& output, const std::string& why) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis.h"
 #include "crt/held_file.h"
 
 // The text with its one "%s" replaced by value, as sprintf would make it.
@@ -14,8 +15,8 @@ std::string path_too_long_text(std::size_t most_bytes);
 std::string not_a_file_text(const std::string& path, platform::FileKind kind);
 std::string unreadable_text(const std::string& path, int error);
 std::string hard_links_text(const std::string& path, std::uint64_t links);
-// For check_output_name's refusals (-1 to -6); error is errno for a folder that could not be read.
-std::string output_name_text(int name_state, const std::string& output, int error);
+// For check_output_name's refusals; error is errno for a folder that could not be read.
+std::string output_name_text(OutputCheck checked, const std::string& output, int error);
 std::string not_kept_text(const std::string& output, const std::string& why);
 std::string partly_kept_text(const std::string& output, const std::string& why,
                              const std::string& leftover);

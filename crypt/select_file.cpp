@@ -204,8 +204,8 @@ bool Run::may_process() {
         return false;
     }
     // Nothing is ever written over a file: not the input itself, nor any file of the output's name.
-    if (const int name_state = check_output_name(input_); name_state != 1) {
-        warn(output_name_text(name_state, output_file, errno));
+    if (const OutputCheck checked = check_output_name(input_); checked != OutputCheck::free) {
+        warn(output_name_text(checked, output_file, errno));
         return false;
     }
     return true;
@@ -368,20 +368,22 @@ void Run::shred_input() {
         tell(wipe_broken_text(output_file, errno, shredded == -2));
         end_process();
     }
+    using Removal = platform::HeldFile::Removal;
     switch (input_.remove_name()) {
-        case 0:
+        case Removal::removed:
             break;
-        case -2:
+        case Removal::other_file:
             tell(name_moved_text(input_file));
             break;
-        case -3:
+        case Removal::grown:
             tell(grew_while_wiped_text(input_file, input_.size(), output_file));
             break;
-        case -4:
+        case Removal::set_aside:
             tell(set_aside_text(input_file, input_.set_aside_name()));
             break;
-        default:
+        case Removal::failed:
             tell("Input file could not be deleted.");
+            break;
     }
 }
 

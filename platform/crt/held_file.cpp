@@ -203,30 +203,30 @@ bool HeldFile::name_fits(const std::string& name) const {
            utf16_units(name) <= 255;
 }
 
-int HeldFile::remove_name() {
+HeldFile::Removal HeldFile::remove_name() {
     FileCalls& calls = file_calls();
     aside_ = private_name(".del");
     const char* aside = aside_.c_str();
     // Set aside under a private name first: what is then unlinked is certainly this file, and it
     // is still the size that was wiped (a program that wrote to it meanwhile made it longer).
     if (rename_no_replace(folder(), name_.c_str(), folder(), aside) != 0) {
-        return -1;
+        return Removal::failed;
     }
     struct stat info {};
     const bool looked = calls.fstatat(folder(), aside, &info, AT_SYMLINK_NOFOLLOW) == 0;
-    const int verdict = !looked                                             ? -1
-                        : !same_inode(info, identity_)                      ? -2
-                        : static_cast<std::int64_t>(info.st_size) != size() ? -3
-                                                                            : 0;
-    if (verdict == 0 && calls.unlinkat(folder(), aside, 0) == 0) {
-        return 0;
+    const Removal verdict = !looked                        ? Removal::failed
+                            : !same_inode(info, identity_) ? Removal::other_file
+                            : static_cast<std::int64_t>(info.st_size) != size() ? Removal::grown
+                                                                                : Removal::removed;
+    if (verdict == Removal::removed && calls.unlinkat(folder(), aside, 0) == 0) {
+        return Removal::removed;
     }
     const int error = errno;
     if (rename_no_replace(folder(), aside, folder(), name_.c_str()) != 0) {
-        return -4;
+        return Removal::set_aside;
     }
     errno = error;
-    return verdict == 0 ? -1 : verdict;
+    return verdict == Removal::removed ? Removal::failed : verdict;
 }
 
 int HeldFile::move_to_trash() {

@@ -78,11 +78,12 @@ class HeldFile {
     // True when the folder's file system can hold a name of that length.
     bool name_fits(const std::string& name) const;
 
-    // Removes the file's name, but only while it leads to this file, still of the size it had:
-    // 0; -1 with errno set; -2 when the name led to another file and -3 when the file had grown,
-    // which then keeps the name; -4 when what was set aside could not be given its name back, and
-    // stays under set_aside_name().
-    int remove_name();
+    // What became of a removal: failed has errno set; other_file (the name led to another file)
+    // and grown (the file had grown since it was wiped) keep the name; set_aside when what was
+    // set aside could not be given its name back, and stays under set_aside_name().
+    enum class Removal { removed, failed, other_file, grown, set_aside };
+    // Removes the file's name, but only while it leads to this file, still of the size it had.
+    Removal remove_name();
     const std::string& set_aside_name() const { return aside_; }
     // Moves the file to the user's trash, but only while still_named(): 0, or -1 with errno set
     // (ESTALE when it is not) and the file where it was; -2 when the trash took another file that

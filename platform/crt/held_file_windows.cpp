@@ -178,27 +178,28 @@ bool HeldFile::name_fits(const std::string& name) const {
     return units && units->size() <= longest;
 }
 
-int HeldFile::remove_name() {
+HeldFile::Removal HeldFile::remove_name() {
     // The wipe has changed the file's times: what counts now is that the name leads to it.
     if (!is(host_path())) {
         errno = EBUSY;  // the name leads elsewhere now
-        return -2;
+        return Removal::other_file;
     }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     if (!SetFileInformationByHandle(handle_of(file_), FileDispositionInfo, &disposition,
                                     sizeof disposition)) {
-        return fail_with_last_error();
+        fail_with_last_error();
+        return Removal::failed;
     }
     // The name goes when the last handle on the file closes: this one.
     if (file_.close() != 0) {
-        return -1;
+        return Removal::failed;
     }
     if (GetFileAttributesW(wide(host_path()).c_str()) != INVALID_FILE_ATTRIBUTES) {
         errno = EBUSY;
-        return -1;
+        return Removal::failed;
     }
-    return 0;
+    return Removal::removed;
 }
 
 int HeldFile::move_to_trash() {

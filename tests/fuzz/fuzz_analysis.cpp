@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     // A derived name that may be created names an entry of the input's folder, C:\DOCS.
-    if (check_output_name(input) == 1) {
+    if (check_output_name(input) == OutputCheck::free) {
         const auto named = winpath::normalise(output_file);
         if (!named || named->components.size() != 2 ||
             !winpath::equal_fold(named->components[0], "DOCS")) {

@@ -105,7 +105,7 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         EXPECT_EQ(eflag, 0);
         EXPECT_EQ(output_file, c.encrypted);
         EXPECT_EQ(std::string(old_ext, 3), std::string(c.header, 3));
-        EXPECT_EQ(check_output_name(held), 1);
+        EXPECT_EQ(check_output_name(held), OutputCheck::free);
 
         // The copy on disk, chosen in turn.
         const std::string chosen = c.chosen;
@@ -117,7 +117,7 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         ASSERT_EQ(choose(c.encrypted), 30);
         EXPECT_EQ(eflag, 1);
         EXPECT_EQ(output_file, c.decrypted);
-        EXPECT_EQ(check_output_name(held), 1);
+        EXPECT_EQ(check_output_name(held), OutputCheck::free);
         std::FILE* created = crt::fopen(output_file.c_str(), "wb");
         ASSERT_NE(created, nullptr);
         std::fclose(created);
@@ -223,12 +223,12 @@ TEST_F(Analysis, OutputsThatWouldMeetAnExistingFileAreRecognised) {
         const char* file;     // on disk
         std::string content;  // plain or encrypted
         const char* chosen;
-        int expected;
+        OutputCheck expected;
     } cases[] = {
-        {"DOCS/DATA.AB!", "plain data here", "C:\\DOCS\\DATA.AB!", -1},
-        {"DOCS/NOTES", "plain data here", "C:\\DOCS\\NOTES.", -1},
-        {"DOCS/README", encrypted("txt"), "C:\\DOCS\\README", -1},
-        {"X.TXT", encrypted("txt"), "C:\\X.TXT", -1},
+        {"DOCS/DATA.AB!", "plain data here", "C:\\DOCS\\DATA.AB!", OutputCheck::the_input},
+        {"DOCS/NOTES", "plain data here", "C:\\DOCS\\NOTES.", OutputCheck::the_input},
+        {"DOCS/README", encrypted("txt"), "C:\\DOCS\\README", OutputCheck::the_input},
+        {"X.TXT", encrypted("txt"), "C:\\X.TXT", OutputCheck::the_input},
     };
     for (const auto& c : cases) {
         put(c.file, c.content);
@@ -239,15 +239,15 @@ TEST_F(Analysis, OutputsThatWouldMeetAnExistingFileAreRecognised) {
     put("DOCS/REPORT.DOC", "plain data here");
     put("DOCS/report.do!", "something else");
     choose("C:\\DOCS\\REPORT.DOC");
-    EXPECT_EQ(check_output_name(held), -2);
+    EXPECT_EQ(check_output_name(held), OutputCheck::taken);
     put("WEB/INDEX.HTM", "plain data here");
     std::filesystem::create_directories(host("WEB\\index.ht!"));
     choose("C:\\WEB\\INDEX.HTM");
-    EXPECT_EQ(check_output_name(held), -2);
+    EXPECT_EQ(check_output_name(held), OutputCheck::taken);
     put("LINK/A.TXT", "plain data here");
     std::filesystem::create_symlink("/nonexistent/target", host("LINK\\A.TX!"));
     choose("C:\\LINK\\A.TXT");
-    EXPECT_EQ(check_output_name(held), -2);
+    EXPECT_EQ(check_output_name(held), OutputCheck::taken);
 }
 
 TEST_F(Analysis, AFileThatCannotBeReachedIsAFailedOpen) {
@@ -338,7 +338,7 @@ TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
     FailingCalls calls;
     calls.before("renameat2", 1,
                  [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
-    EXPECT_EQ(held.remove_name(), -2);
+    EXPECT_EQ(held.remove_name(), platform::HeldFile::Removal::other_file);
     EXPECT_EQ(drive.read("SECRET.TXT"), "a file saved under the name at that very moment");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
@@ -349,7 +349,7 @@ TEST_F(Shredding, TheNameIsRemovedOnlyWhileItLeadsToTheFileThatWasWiped) {
 
     platform::HeldFile again;
     ASSERT_EQ(again.hold("C:\\SECRET.TXT"), platform::HeldFile::Hold::held);
-    EXPECT_EQ(again.remove_name(), 0);
+    EXPECT_EQ(again.remove_name(), platform::HeldFile::Removal::removed);
     EXPECT_FALSE(std::filesystem::exists(host("SECRET.TXT")));
 }
 
@@ -363,7 +363,7 @@ TEST_F(Shredding, AFileThatGrowsWhileItIsWipedKeepsItsNameAndWhatWasAdded) {
         std::ofstream(host("SECRET.TXT"), std::ios::binary | std::ios::app) << "added meanwhile";
     });
     ASSERT_EQ(shred_file(held), 1);
-    EXPECT_EQ(held.remove_name(), -3);
+    EXPECT_EQ(held.remove_name(), platform::HeldFile::Removal::grown);
     EXPECT_EQ(drive.read("SECRET.TXT"), std::string(5000, '\0') + "added meanwhile");
 }
 
@@ -387,7 +387,7 @@ TEST_F(Shredding, WhatCannotBeGivenItsNameBackIsNamedToTheUser) {
     calls.before("renameat2", 1,
                  [&] { std::filesystem::rename(host("NEW.TXT"), host("SECRET.TXT")); });
     calls.fail("renameat2", 2, EIO);
-    EXPECT_EQ(held.remove_name(), -4);
+    EXPECT_EQ(held.remove_name(), platform::HeldFile::Removal::set_aside);
     ASSERT_FALSE(held.set_aside_name().empty());
     EXPECT_EQ(drive.read(held.set_aside_name()), "a file saved under the name at that very moment");
 }

@@ -43,7 +43,7 @@ TEST_F(HeldFiles, TheWipeGoesThroughTheHeldFileAndTheRemovalThroughItsHandle) {
         ASSERT_EQ(wipe.sync(), 0);
     }
     EXPECT_EQ(read("plain.txt"), std::string(6, '\0'));
-    EXPECT_EQ(held.remove_name(), 0);
+    EXPECT_EQ(held.remove_name(), HeldFile::Removal::removed);
     EXPECT_FALSE(exists("plain.txt"));
 }
 
@@ -59,7 +59,7 @@ TEST_F(HeldFiles, AReadOnlyFileIsHeldForReadingAndNeitherWipedNorRemoved) {
     errno = 0;
     EXPECT_FALSE(held.reopen(true));
     EXPECT_EQ(errno, EACCES);
-    EXPECT_EQ(held.remove_name(), -1);
+    EXPECT_EQ(held.remove_name(), HeldFile::Removal::failed);
     EXPECT_EQ(read("locked.txt"), "keep me");
 }
 
