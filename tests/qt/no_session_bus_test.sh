@@ -88,7 +88,13 @@ check_run() {
         [ $((round % 20)) -eq 1 ] && xdotool windowfocus --sync "$window" key Escape 2>/dev/null
         sleep 0.1
     done
-    ended || { fail "the program did not end after Esc"; return; }
+    ended || {
+        fail "the program did not end after Esc; it wrote:"
+        cat "$work/$case.log"
+        echo "the last of its trace:"
+        tail -n 15 "$trace"
+        return
+    }
     grep -q "^$main +++ exited with 0 +++" "$trace" ||
         { fail "the program ended with $(grep "^$main +++" "$trace")"; cat "$work/$case.log"; }
     # The tracer ends with the last of the processes that the program started.
