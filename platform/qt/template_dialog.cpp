@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "backend/backend.h"
@@ -359,6 +360,17 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!busy_) {
         send(WM_CLOSE, 0, 0);
+    }
+}
+
+// The dialog has a fixed size, which its size hints tell the window manager; a manager that lets
+// an outside resize through them anyway (icewm does) would leave the controls in a corner of a
+// larger window. The dialog takes its own size back.
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (event->size() != minimumSize() && minimumSize() == maximumSize() && !isMinimized()) {
+        QMetaObject::invokeMethod(
+            this, [this] { resize(minimumSize()); }, Qt::QueuedConnection);
     }
 }
 
