@@ -9,6 +9,9 @@ probe=$1
 for tool in dbus-run-session dbus-monitor strace; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+# A sanitizer build's leak scan cannot run under a tracer, and Qt's bus thread keeps what it holds
+# until the process ends.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
