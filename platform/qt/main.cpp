@@ -51,7 +51,7 @@ void hold_start_up_message(QtMsgType type, const QMessageLogContext&, const QStr
 void use_only_a_named_session_bus() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!address || !*address) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", qtbackend::no_session_bus, 1);
     }
 }
 
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     const QtMessageHandler standard = qInstallMessageHandler(hold_start_up_message);
     QApplication application(argc, argv);
     qInstallMessageHandler(standard);
+    // The windows belong to the desktop entry: a task list shows its icon and name for them.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(qtbackend::desktop_entry));
     std::fwrite(held_messages().data(), 1, held_messages().size(), stderr);
 
     qtbackend::QtBackend backend;

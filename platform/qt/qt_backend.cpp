@@ -103,7 +103,12 @@ void QtBackend::set_wait_cursor(bool on) {
         QCoreApplication::processEvents();
         set_dialogs_busy(false);
         QApplication::restoreOverrideCursor();
+        launcher_.end();
     }
+}
+
+void QtBackend::show_progress(std::uint64_t done, std::uint64_t total) {
+    launcher_.show(done, total);
 }
 
 void QtBackend::set_dialogs_busy(bool busy) {

@@ -3,6 +3,7 @@
 
 #include "backend/backend.h"
 #include "crt/crt.h"
+#include "launcher_progress.h"
 
 namespace qtbackend {
 
@@ -16,9 +17,9 @@ class QtBackend : public platform::Backend, public crt::Observer {
                     UINT style) override;
     std::optional<std::string> open_file(const platform::OpenFileRequest& request) override;
     void set_wait_cursor(bool on) override;
-    // Linux desktops have no progress on a window's entry in their task lists that all of them
-    // show: the wait cursor alone says that a run is under way.
-    void show_progress(std::uint64_t, std::uint64_t) override {}
+    // Shown on the desktop's task list or dock where it shows it; the wait cursor says as well
+    // that a run is under way.
+    void show_progress(std::uint64_t done, std::uint64_t total) override;
     void window_changed(HWND window) override;
     void minimize(HWND window, bool minimized) override;
     bool is_iconic(HWND window) override;
@@ -32,6 +33,8 @@ class QtBackend : public platform::Backend, public crt::Observer {
 
   private:
     static void set_dialogs_busy(bool busy);
+
+    LauncherProgress launcher_;
 };
 
 }  // namespace qtbackend

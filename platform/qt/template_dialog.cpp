@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "backend/backend.h"
@@ -68,6 +69,28 @@ QString accessible_text(const std::string& label) {
         text += source[i];
     }
     return text.simplified();
+}
+
+// The menu bar and its menus in the dialog's colours: a desktop theme's own colours for them (light
+// text in a dark theme) would be painted on the dialog's fixed background. Only the selection keeps
+// the theme's colours, which are made to go together.
+QPalette menu_palette(QPalette palette) {
+    const QColor background = to_color(platform::dialog_colors().background);
+    const QColor text = to_color(platform::dialog_colors().text);
+    // Disabled (while a run works), the text is dimmed halfway to the background.
+    const QColor dimmed((text.red() + background.red()) / 2,
+                        (text.green() + background.green()) / 2,
+                        (text.blue() + background.blue()) / 2);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base}) {
+            palette.setColor(group, role, background);
+        }
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            palette.setColor(group, role, group == QPalette::Disabled ? dimmed : text);
+        }
+    }
+    return palette;
 }
 
 }  // namespace
@@ -135,8 +158,11 @@ void TemplateDialog::build_menu() {
         return;
     }
     menu_bar_ = new QMenuBar(this);
+    const QPalette colours = menu_palette(palette());
+    menu_bar_->setPalette(colours);
     for (const auto& top : menu->items) {
         QMenu* popup = menu_bar_->addMenu(QString::fromUtf8(top.text.c_str()));
+        popup->setPalette(colours);  // a menu is a window of its own: it inherits no palette
         for (const auto& item : top.popup) {
             const UINT id = item.id;
             QAction* action = popup->addAction(QString::fromUtf8(item.text.c_str()));
@@ -334,6 +360,17 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!busy_) {
         send(WM_CLOSE, 0, 0);
+    }
+}
+
+// The dialog has a fixed size, which its size hints tell the window manager; a manager that lets
+// an outside resize through them anyway (icewm does) would leave the controls in a corner of a
+// larger window. The dialog takes its own size back.
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (event->size() != minimumSize() && minimumSize() == maximumSize() && !isMinimized()) {
+        QMetaObject::invokeMethod(
+            this, [this] { resize(minimumSize()); }, Qt::QueuedConnection);
     }
 }
 

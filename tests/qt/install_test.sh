@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD: `cmake --install` into a fresh prefix gives a stripped program with its key
-# file, a desktop entry and an AppStream description that their validators accept, icons at the
-# sizes desktops ask for (PNG of those very sizes, and a scalable SVG), a manual page that groff
-# reads without a warning, and the MIT licence.
+# file, a desktop entry and an AppStream description that their validators accept (the latter with
+# a screenshot and a release), icons at the sizes desktops ask for (PNG of those very sizes, and a
+# scalable SVG), a manual page that groff reads without a warning, and the MIT licence.
 set -u
 build=$1
 for tool in desktop-file-validate appstreamcli groff readelf; do
@@ -28,6 +28,12 @@ metainfo="$prefix/share/metainfo/org.example.kezmor.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
 grep -q "<launchable type=\"desktop-id\">kezmor.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not name the desktop entry"
+# A software centre shows the README's screenshot (docs/main-window.png), found on the reserved
+# example domain the program's addresses use, and the release.
+grep -q '<screenshot type="default">' "$metainfo" &&
+    grep -q '<image type="source" [^>]*>https://www\.example\.org/kezmor/screenshots/main-window\.png</image>' "$metainfo" ||
+    fail "the metainfo has no default screenshot of the main window at www.example.org"
+grep -q '<release version="[0-9.]*" date="[0-9-]*"' "$metainfo" || fail "the metainfo has no release"
 
 # A PNG's width and height are the two big-endian words at bytes 16 to 23.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
