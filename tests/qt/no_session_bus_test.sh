@@ -53,7 +53,10 @@ wait_for() {  # a window whose name starts with $1
     cat "$work/$case.log" >&2
     return 1
 }
-ended() { grep -q "^$main +++ \(exited\|killed\)" "$trace"; }
+# How the program's own process ended, from the trace: strace pads a short process number with
+# spaces, so the first field is compared, not the line's start.
+end_of_main() { awk -v pid="$main" '$1 == pid && $2 == "+++" { $1 = ""; print substr($0, 2) }' "$trace"; }
+ended() { end_of_main | grep -q '^+++ \(exited\|killed\)'; }
 
 # run CASE ENV...: the program with the environment's changes ENV (as env takes them).
 run() {
@@ -95,8 +98,8 @@ check_run() {
         tail -n 15 "$trace"
         return
     }
-    grep -q "^$main +++ exited with 0 +++" "$trace" ||
-        { fail "the program ended with $(grep "^$main +++" "$trace")"; cat "$work/$case.log"; }
+    [ "$(end_of_main)" = "+++ exited with 0 +++" ] ||
+        { fail "the program ended with $(end_of_main)"; cat "$work/$case.log"; }
     # The tracer ends with the last of the processes that the program started.
     for _ in $(seq 50); do kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$tracer" 2>/dev/null; then
