@@ -112,7 +112,9 @@ void CKezmorDlg::OnPaint() {
         HBITMAP backdrop = LoadBitmapA(m_hInst, MAKEINTRESOURCEA(IDB_BACKDROP));
         HDC memory = CreateCompatibleDC(nullptr);
         SelectObject(memory, backdrop);
-        StretchBlt(dc, 0, 0, m_cx, 300, memory, 0, 0, 363, 272, SRCCOPY);
+        // The backdrop's 300 pixels are meant at 96 DPI: a scaled screen gets as many more.
+        const int height = MulDiv(300, static_cast<int>(GetDpiForWindow(m_hWnd)), 96);
+        StretchBlt(dc, 0, 0, m_cx, height, memory, 0, 0, 363, 272, SRCCOPY);
         DeleteDC(memory);
         DeleteObject(backdrop);
         Default();

@@ -10,6 +10,7 @@
 #include "body_crc.h"
 #include "crc.h"
 #include "crt/crt.h"
+#include "crt/error_text.h"
 #include "win32/user.h"
 
 char magic_text[6] = {};
@@ -53,7 +54,7 @@ void place_signature(platform::NewFile& output, const char* signature) {
     if (!opened || output.file().write_at(signature_offset, signature, 4) != 0) {
         // An output without its signature could never be decrypted: it does not stay, and the
         // chosen file has not been touched. The user sees the words before the window goes.
-        const std::string why = std::strerror(errno);
+        const std::string why = platform::error_text(errno);
         const std::string line =
             opened ? "Unrecoverable error " : "\nFile could not be opened for signature placement.";
         const std::string text =

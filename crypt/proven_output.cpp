@@ -9,10 +9,11 @@
 
 #include "body_crc.h"
 #include "body_proof.h"
+#include "crt/error_text.h"
 #include "format.h"
 
 bool ProvenOutput::fail(const std::string& what) {
-    error_ = what + ": " + std::strerror(errno);
+    error_ = what + ": " + platform::error_text(errno);
     return false;
 }
 

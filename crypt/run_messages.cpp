@@ -1,6 +1,6 @@
 #include "run_messages.h"
 
-#include <cstring>
+#include "crt/error_text.h"
 
 std::string format_text(std::string format, const std::string& value) {
     return format.replace(format.find("%s"), 2, value);
@@ -13,7 +13,7 @@ std::string not_a_file_text(const std::string& path, platform::FileKind kind) {
 }
 
 std::string unreadable_text(const std::string& path, int error) {
-    return format_text("Input file %s could not be read (", path) + std::strerror(error) +
+    return format_text("Input file %s could not be read (", path) + platform::error_text(error) +
            ").\n\nNothing has been written, and the file has not been touched.";
 }
 
@@ -35,7 +35,7 @@ std::string output_name_text(OutputCheck checked, const std::string& output, int
     switch (checked) {
         case OutputCheck::folder_unreadable:
             return std::string("The folder of the chosen file could not be read (") +
-                   std::strerror(error) +
+                   platform::error_text(error) +
                    format_text(
                        "), so Kezmor cannot tell whether the output file %s would be a "
                        "new file.\n\n",
@@ -138,17 +138,18 @@ std::string folder_moved_text(const std::string& path, const std::string& output
 }
 
 std::string other_file_trashed_text(const std::string& path, const std::string& output) {
+    const std::string trash = platform::trash_name();
     return format_text("Another file was given the name %s just before Kezmor moved the encrypted ",
                        path) +
-           "file to the trash, and it went to the trash in its place: it can be restored from "
-           "there.\n\n" +
+           "file to the " + trash + ", and it went to the " + trash +
+           " in its place: it can be restored from there.\n\n" +
            format_text("The decrypted copy %s is complete.", output);
 }
 
 std::string wipe_broken_text(const std::string& output, int error, bool begun) {
     return std::string(begun ? "Input file could not be fully overwritten ("
                              : "Input file could not be overwritten (") +
-           std::strerror(error) +
+           platform::error_text(error) +
            (begun ? "): part or all of it may already be zeros, and it has not been removed.\n\n"
                   : "): it has not been changed.\n\n") +
            format_text("The encrypted copy %s is complete.", output);
@@ -162,6 +163,7 @@ std::string name_moved_text(const std::string& path) {
 }
 
 std::string trash_failed_text(const std::string& path, int error) {
-    return format_text("The encrypted file %s could not be moved to the trash (", path) +
-           std::strerror(error) + "), so it stays where it is.";
+    return format_text("The encrypted file %s could not be moved to the ", path) +
+           platform::trash_name() + " (" + platform::error_text(error) +
+           "), so it stays where it is.";
 }

@@ -15,6 +15,7 @@
 #include "afx/winapp.h"
 #include "analysis.h"
 #include "crt/crt.h"
+#include "crt/error_text.h"
 #include "format.h"
 #include "key_file.h"
 #include "long_password.h"
@@ -75,10 +76,10 @@ class Run {
     // The input could not be read: the output goes, and the user hears what failed.
     bool input_failed(int error) {
         if (!output_.discard()) {
-            warn(partly_kept_text(
-                output_file,
-                std::string("the chosen file could not be read (") + std::strerror(error) + ")",
-                output_.leftover()));
+            warn(partly_kept_text(output_file,
+                                  std::string("the chosen file could not be read (") +
+                                      platform::error_text(error) + ")",
+                                  output_.leftover()));
         } else if (!input_.unchanged()) {
             warn(changed_during_run_text(input_file));
         } else {
@@ -267,7 +268,7 @@ bool Run::write_output() {
     }
     if (eflag == 0 && write_id_header(output_.file(), old_ext) != 1) {
         return output_failed(std::string("the header could not be written (") +
-                             std::strerror(errno) + ")");
+                             platform::error_text(errno) + ")");
     }
 
     if (eflag == 1 && input_.size() < header_size) {
@@ -291,7 +292,7 @@ bool Run::write_output() {
     if (copied != input_.size() - body_start) {
         return output_failed(copied >= 0 ? std::string("the input ended early")
                                          : std::string("not every byte could be copied (") +
-                                               std::strerror(errno) + ")");
+                                               platform::error_text(errno) + ")");
     }
     if (eflag == 0) {
         char signature[5];

@@ -63,13 +63,22 @@ KeyFileRead read_key_file(const char* path) {
     return read;
 }
 
+// The key file could not be opened: the program ends with its line on the standard error stream.
+// A program started from the desktop has no such stream to show, so the same words are shown in a
+// box first.
+[[noreturn]] void end_unopened(const char* path) {
+    const std::string text = "\nCan't open " + std::string(path) + " file";
+    MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    crt::fprintf(stderr, "%s", text.c_str());
+    crt::exit(1);
+}
+
 }  // namespace
 
 std::uint16_t crc16_file(const char* path) {
     platform::RegularFile file(path);
     if (file.state() != FileState::regular) {
-        crt::fprintf(stderr, "\nCan't open %s file", path);
-        crt::exit(1);
+        end_unopened(path);
     }
     std::uint16_t crc = 0;
     file.read_blocks(
@@ -95,8 +104,7 @@ std::uint32_t crc32_file(const char* path) {
 int check_data_file() {
     const KeyFileRead read = read_key_file(key_file_checked);
     if (read.code == keys::key_file_cannot_open) {
-        crt::fprintf(stderr, "\nCan't open %s file", key_file_checked);
-        crt::exit(1);
+        end_unopened(key_file_checked);
     }
     return read.code == keys::key_file_loaded ? 1 : -1;
 }

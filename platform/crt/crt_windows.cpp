@@ -16,7 +16,7 @@ std::FILE* fopen(const char* path, const char* mode) {
     if (!(m == "rb" || m == "rb+" || m == "r+b" || m == "wb")) {
         return nullptr;
     }
-    const auto wide = winpath::to_wide(path);
+    const auto wide = winpath::to_file_name(path);
     if (!wide || wide->empty()) {
         return nullptr;
     }
@@ -25,7 +25,7 @@ std::FILE* fopen(const char* path, const char* mode) {
 }
 
 int remove(const char* path) {
-    const auto wide = winpath::to_wide(path);
+    const auto wide = winpath::to_file_name(path);
     return wide && DeleteFileW(wide->c_str()) ? 0 : -1;
 }
 

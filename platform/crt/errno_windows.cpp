@@ -5,9 +5,31 @@
 #include <cerrno>
 
 namespace platform {
+namespace {
+
+thread_local RecordedError last_recorded;
+
+}  // namespace
+
+int fail_with(int errno_value, unsigned long code) {
+    errno = errno_value;
+    last_recorded = {errno_value, code, nullptr};
+    return -1;
+}
+
+int fail_with_reason(int errno_value, const char* reason) {
+    errno = errno_value;
+    last_recorded = {errno_value, 0, reason};
+    return -1;
+}
+
+RecordedError recorded_error() {
+    return last_recorded;
+}
 
 int fail_with_last_error() {
-    switch (GetLastError()) {
+    const DWORD code = GetLastError();
+    switch (code) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
@@ -39,7 +61,7 @@ int fail_with_last_error() {
             errno = EIO;
             break;
     }
-    return -1;
+    return fail_with(errno, code);
 }
 
 }  // namespace platform

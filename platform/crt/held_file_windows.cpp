@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 std::wstring wide(const std::string& path) {
-    return winpath::to_wide(path).value_or(std::wstring());
+    return winpath::to_file_name(path).value_or(std::wstring());
 }
 
 std::wstring full_path(const std::wstring& path) {
@@ -55,12 +55,15 @@ FileKind kind_of_attributes(DWORD attributes) {
 HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
     // Device names (CON, NUL, ...) and malformed paths never reach CreateFile.
     const auto normal = winpath::normalise(windows_path);
-    const std::wstring name = full_path(wide(windows_path));
+    // The full path names the file in what the user is told; the calls take its long form.
+    const std::wstring name = full_path(winpath::to_wide(windows_path).value_or(std::wstring()));
     if (!normal || name.empty()) {
         errno = ENOENT;
         return Hold::cannot_open;
     }
-    const DWORD attributes = GetFileAttributesW(name.c_str());
+    const std::wstring call =
+        winpath::needs_long_path_form(name.size()) ? winpath::long_path_form(name) : name;
+    const DWORD attributes = GetFileAttributesW(call.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         fail_with_last_error();
         return Hold::cannot_open;
@@ -70,10 +73,10 @@ HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
         return Hold::not_regular;
     }
     constexpr DWORD look_only = FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    HANDLE handle = CreateFileW(call.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, look_only, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        handle = CreateFileW(call.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, look_only, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) {

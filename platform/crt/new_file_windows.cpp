@@ -30,7 +30,7 @@ int NewFile::create_beside(const HeldFile& input) {
     const std::string folder = folder_of(input);
     for (int attempt = 0; !file_ && attempt < 16; ++attempt) {
         const std::string path = folder + private_name(".tmp");
-        const auto name = winpath::to_wide(path);
+        const auto name = winpath::to_file_name(path);
         if (!name) {
             errno = ENOENT;
             return -1;
@@ -110,7 +110,7 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
         errno = EEXIST;
         return -1;
     }
-    const auto target = winpath::to_wide(folder_of(beside) + name);
+    const auto target = winpath::to_file_name(folder_of(beside) + name);
     if (!target) {
         errno = ENOENT;
         return -1;
@@ -145,7 +145,7 @@ bool NewFile::still_named() const {
         now.modified_ns != named_identity_.modified_ns) {
         return false;
     }
-    const auto path = winpath::to_wide(name_);
+    const auto path = winpath::to_file_name(name_);
     HANDLE named = path ? open_to_look(*path) : INVALID_HANDLE_VALUE;
     if (named == INVALID_HANDLE_VALUE) {
         return false;

@@ -28,7 +28,7 @@ struct Look {
 
 Look look_up(const char* windows_path) {
     Look look;
-    const auto name = winpath::to_wide(windows_path ? windows_path : "");
+    const auto name = winpath::to_file_name(windows_path ? windows_path : "");
     if (!winpath::normalise(windows_path ? windows_path : "") || !name) {
         return look;
     }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "crt/errno_windows.h"
 #include "crt/recycle_sink_windows.h"
 #include "crt/trash.h"
 #include "paths/wide_windows.h"
@@ -41,25 +42,26 @@ class ComApartment {
 };
 
 int fail(int error) {
-    errno = error;
-    return -1;
+    return fail_with(error, 0);
 }
 
 // What a failed shell call means for the user: a missing file, a shell that cannot do it (Wine's
 // has no file operations), or a failure of the disk.
+// The shell's result is kept beside errno: the user is told it in Windows' words.
 int fail(HRESULT result) {
+    const auto code = static_cast<unsigned long>(result);
     if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
         result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
-        return fail(ENOENT);
+        return fail_with(ENOENT, code);
     }
     if (result == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)) {
-        return fail(EACCES);
+        return fail_with(EACCES, code);
     }
     if (result == E_NOTIMPL || result == E_UNEXPECTED || result == REGDB_E_CLASSNOTREG ||
         result == E_NOINTERFACE) {
-        return fail(ENOTSUP);
+        return fail_with(ENOTSUP, code);
     }
-    return fail(EIO);
+    return fail_with(EIO, code);
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ int move_host_file_to_trash(const std::string& host_path) {
     operation.pointer->Unadvise(cookie);
     if (sink.refused()) {
         // The bin cannot take the file here: it stays where it is.
-        return fail(EXDEV);
+        return fail_with_reason(EXDEV, "its drive has no Recycle Bin");
     }
     if (FAILED(result)) {
         return fail(result);

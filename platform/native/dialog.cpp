@@ -5,6 +5,7 @@
 
 #include "afx/winapp.h"
 #include "dialog_colors.h"
+#include "password_mask.h"
 #include "wait_cursor.h"
 #include "window_link.h"
 
@@ -81,6 +82,7 @@ void CDialog::OnCancel() {
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_INITDIALOG:
+            native::mask_passwords_with_stars(m_hWnd);
             return OnInitDialog();
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC:

@@ -53,6 +53,21 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
     return TRUE;
 }
 
+UINT GetDpiForWindow(HWND) {
+    return 96;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) {
+        return -1;
+    }
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = (denominator < 0 ? -denominator : denominator) / 2;
+    const long long rounded =
+        ((product < 0) != (denominator < 0) ? product - half : product + half) / denominator;
+    return static_cast<int>(rounded);
+}
+
 int GetSystemMetrics(int index) {
     const SIZE size = platform::backend().icon_size();
     if (index == SM_CXICON) {

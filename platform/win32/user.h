@@ -13,3 +13,7 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL IsIconic(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The imitating backends' windows are at 96 DPI: the window system scales what they paint.
+UINT GetDpiForWindow(HWND window);
+// number * numerator / denominator, rounded, without overflow; -1 for a denominator of 0.
+int MulDiv(int number, int numerator, int denominator);

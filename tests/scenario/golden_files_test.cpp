@@ -84,7 +84,10 @@ TEST_P(GoldenFiles, DecryptionGivesBackExactlyThePlainFile) {
     } else {
         EXPECT_THAT(names_in("G"), UnorderedElementsAre(c.decrypted, c.encrypted));
         EXPECT_TRUE(drive.read(std::string("G/") + c.encrypted) == golden(c.encrypted));
-        EXPECT_THAT(run.events("box").back(), HasSubstr("could not be moved to the trash"));
+        // Told in Windows' words for the shell's failure, not a C library's "Unknown error".
+        EXPECT_THAT(run.events("box").back(),
+                    testing::AllOf(HasSubstr("could not be moved to the Recycle Bin ("),
+                                   testing::Not(HasSubstr("Unknown error"))));
     }
 }
 

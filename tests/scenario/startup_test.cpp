@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -39,13 +40,39 @@ TEST_F(Startup, AKeyFileOfAnotherBuildIsRefusedBeforeTheDisclaimer) {
     EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
 
-TEST_F(Startup, NoKeyFileEndsWithALineOnStandardErrorAndNoBox) {
+// How the key file comes to be out of reach at start-up.
+enum class Unopened { file_removed, folder_removed, folder_is_a_file };
+
+class StartupWithoutKeyFile : public ProgramTest, public testing::WithParamInterface<Unopened> {};
+
+// The specified line goes to the standard error stream, which a program started from the desktop
+// does not show: the same words are shown in a box first, and then the line is written.
+TEST_P(StartupWithoutKeyFile, EndsWithABoxAndThenTheLineOnStandardError) {
     std::filesystem::remove(host("KEZMOR\\KEZMOR.DTA"));
-    const auto run = this->run("");
+    if (GetParam() != Unopened::file_removed) {
+        std::filesystem::remove(host("KEZMOR"));
+    }
+    if (GetParam() == Unopened::folder_is_a_file) {
+        drive.write("KEZMOR", "not a folder");
+    }
+    const std::string words = "\nCan't open C:\\KEZMOR\\KEZMOR.DTA file";
+    const auto run = this->run("answer ok\n");
     EXPECT_EQ(run.status, 1) << run.all();
-    EXPECT_TRUE(run.events("box").empty());
-    EXPECT_EQ(run.stderr_text, "\nCan't open C:\\KEZMOR\\KEZMOR.DTA file");
+    EXPECT_THAT(run.events("box"), ElementsAre(box_line("Error", 0x10, words, 1, "none")));
+    EXPECT_EQ(run.stderr_text, words);
+    const auto box = std::find(run.transcript.begin(), run.transcript.end(),
+                               box_line("Error", 0x10, words, 1, "none"));
+    const auto line =
+        std::find_if(run.transcript.begin(), run.transcript.end(), [](const std::string& event) {
+            return event.find(R"("event":"stderr")") != std::string::npos;
+        });
+    EXPECT_LT(box, line) << run.all();
+    EXPECT_EQ(run.last(), R"({"event":"exit","status":1,"how":"exit"})");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartupWithoutKeyFile,
+                         testing::Values(Unopened::file_removed, Unopened::folder_removed,
+                                         Unopened::folder_is_a_file));
 
 TEST_F(Startup, NoToTheDisclaimerEndsAtOnceWithStatusZero) {
     const auto run = this->run("answer no\n");

@@ -151,9 +151,13 @@ using KeyFileMissingDeathTest = KeyFileMissing;
 
 TEST_F(KeyFileMissingDeathTest, EachPassEndsTheProcessAsItsOwn) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(check_data_file(), testing::ExitedWithCode(1),
-                testing::AllOf(HasSubstr("\nCan't open C:\\KEZMOR\\KEZMOR.DTA file"),
-                               testing::Not(HasSubstr("[box"))));
+    // The line on the standard error stream comes after a box with the same words.
+    const std::string box_then_line =
+        "[box owner=none caption=Error style=16]\nCan't open C:\\KEZMOR\\KEZMOR.DTA file[/box]\n"
+        "\nCan't open C:\\KEZMOR\\KEZMOR.DTA file";
+    EXPECT_EXIT(check_data_file(), testing::ExitedWithCode(1), HasSubstr(box_then_line));
+    EXPECT_EXIT(crc16_file("C:\\KEZMOR\\KEZMOR.DTA"), testing::ExitedWithCode(1),
+                HasSubstr(box_then_line));
     EXPECT_EXIT(crc32_file("C:\\KEZMOR\\KEZMOR.DTA"), testing::ExitedWithCode(1),
                 HasSubstr("[box owner=none caption=Error style=0]\nUnable to open file "
                           "C:\\KEZMOR\\KEZMOR.DTA\n[/box]"));
