@@ -3,8 +3,8 @@
 #include <string>
 
 #include "about_dlg.h"
-#include "crt/crt.h"
 #include "kezmor_dlg.h"
+#include "runtime/crt.h"
 
 void CKezmorDlg::OnHelpDirections() {
     std::string text = "(1)\tEnter a password that you will use to encrypt files.\n";

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "crt/held_file.h"
+#include "files/held_file.h"
 
 // The analysis record, overwritten by every run.
 extern std::string input_file;   // the chosen path, upper-cased

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "crc.h"
-#include "crt/read_blocks.h"
+#include "files/read_blocks.h"
 #include "parts.h"
 
 namespace {

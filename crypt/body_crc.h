@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "crt/file.h"
+#include "files/file.h"
 #include "run_progress.h"
 
 // The CRC of the file's bytes from `from` up to `to` (or its end, if that comes first): true, or

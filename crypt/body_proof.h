@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "crt/file.h"
+#include "files/file.h"
 #include "run_progress.h"
 
 enum class BodyProof { proven, output_unreadable, input_unreadable, differs };

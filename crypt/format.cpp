@@ -9,8 +9,8 @@
 
 #include "body_crc.h"
 #include "crc.h"
-#include "crt/crt.h"
-#include "crt/error_text.h"
+#include "files/error_text.h"
+#include "runtime/crt.h"
 #include "win32/user.h"
 
 char magic_text[6] = {};

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "crt/held_file.h"
-#include "crt/new_file.h"
+#include "files/held_file.h"
+#include "files/new_file.h"
 #include "run_progress.h"
 
 inline constexpr int header_size = 20;

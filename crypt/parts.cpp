@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "crt/read_blocks.h"
+#include "files/read_blocks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "body_crc.h"
 #include "body_proof.h"
-#include "crt/error_text.h"
+#include "files/error_text.h"
 #include "format.h"
 
 bool ProvenOutput::fail(const std::string& what) {

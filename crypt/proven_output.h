@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "crt/held_file.h"
-#include "crt/new_file.h"
+#include "files/held_file.h"
+#include "files/new_file.h"
 #include "run_progress.h"
 
 class ProvenOutput {

@@ -1,6 +1,6 @@
 #include "run_messages.h"
 
-#include "crt/error_text.h"
+#include "files/error_text.h"
 
 std::string format_text(std::string format, const std::string& value) {
     return format.replace(format.find("%s"), 2, value);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis.h"
-#include "crt/held_file.h"
+#include "files/held_file.h"
 
 // The text with its one "%s" replaced by value, as sprintf would make it.
 std::string format_text(std::string format, const std::string& value);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "crt/read_blocks.h"
+#include "files/read_blocks.h"
 
 namespace {
 constexpr std::size_t block_size = crt::stream_block_size;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "crc.h"
-#include "crt/read_blocks.h"
+#include "files/read_blocks.h"
 #include "long_password.h"
 
 int key_index = 0;

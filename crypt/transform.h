@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "crt/file.h"
-#include "crt/new_file.h"
+#include "files/file.h"
+#include "files/new_file.h"
 #include "run_progress.h"
 
 // The long-password entry for the next body byte; callers set it to 0 before each body.

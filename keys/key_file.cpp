@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "crc.h"
-#include "crt/crt.h"
-#include "crt/regular_file.h"
+#include "files/regular_file.h"
 #include "key_file_constants.h"
+#include "runtime/crt.h"
 #include "win32/user.h"
 
 namespace keys {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "afx/winapp.h"
-#include "crt/crt.h"
+#include "runtime/crt.h"
 
 namespace platform {
 

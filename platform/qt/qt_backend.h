@@ -2,8 +2,8 @@
 // The window system on Qt 6 Widgets: real windows, message boxes and Qt's own file dialog.
 
 #include "backend/backend.h"
-#include "crt/crt.h"
 #include "launcher_progress.h"
+#include "runtime/crt.h"
 
 namespace qtbackend {
 

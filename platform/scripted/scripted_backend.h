@@ -9,7 +9,7 @@
 #include <string>
 
 #include "backend/backend.h"
-#include "crt/crt.h"
+#include "runtime/crt.h"
 #include "script.h"
 
 namespace scripted {

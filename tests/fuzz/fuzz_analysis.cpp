@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis.h"
-#include "crt/new_file.h"
+#include "files/new_file.h"
 #include "format.h"
 #include "fuzz_drive.h"
 #include "long_password.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "crt/trash.h"
 #include "expect_box.h"
+#include "files/trash.h"
 #include "json_text.h"
 #include "mounted_image.h"
 #include "program_fixture.h"

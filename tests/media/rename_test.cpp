@@ -12,7 +12,7 @@
 #include <optional>
 #include <sstream>
 
-#include "crt/rename_new.h"
+#include "files/rename_new.h"
 #include "mounted_image.h"
 #include "temp_folder.h"
 

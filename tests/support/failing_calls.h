@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "crt/file_calls.h"
+#include "files/file_calls.h"
 
 class FailingCalls final : public platform::FileCalls {
   public:

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "analysis.h"
-#include "crt/crt.h"
 #include "drive_c.h"
 #include "failing_calls.h"
 #include "format.h"
 #include "other_user.h"
+#include "runtime/crt.h"
 #include "shred.h"
 
 namespace {

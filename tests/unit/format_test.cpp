@@ -15,7 +15,6 @@
 #include "body_crc.h"
 #include "body_proof.h"
 #include "crc.h"
-#include "crt/crt.h"
 #include "drive_c.h"
 #include "failing_calls.h"
 #include "format.h"
@@ -24,6 +23,7 @@
 #include "parts.h"
 #include "reference_kernels.h"
 #include "run_progress.h"
+#include "runtime/crt.h"
 #include "transform.h"
 
 namespace {

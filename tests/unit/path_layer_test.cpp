@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "crt/crt.h"
 #include "paths/drives.h"
 #include "paths/host_path.h"
 #include "paths/resolve.h"
 #include "paths/win_path.h"
+#include "runtime/crt.h"
 #include "temp_folder.h"
 #include "test_name.h"
 

@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "crt/rename_new.h"
 #include "failing_calls.h"
+#include "files/rename_new.h"
 #include "temp_folder.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "crt/trash.h"
 #include "drive_c.h"
+#include "files/trash.h"
 #include "mounted_image.h"
 
 namespace {

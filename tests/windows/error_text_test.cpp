@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "crt/errno_windows.h"
-#include "crt/error_text.h"
-#include "crt/held_file.h"
+#include "files/errno_windows.h"
+#include "files/error_text.h"
+#include "files/held_file.h"
 #include "windows_files.h"
 
 namespace {

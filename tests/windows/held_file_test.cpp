@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "crt/crt.h"
-#include "crt/held_file.h"
-#include "crt/new_file.h"
+#include "files/held_file.h"
+#include "files/new_file.h"
+#include "runtime/crt.h"
 #include "windows_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <shobjidl.h>
 
-#include "crt/recycle_sink_windows.h"
+#include "files/recycle_sink_windows.h"
 
 namespace {
 

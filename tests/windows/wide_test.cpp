@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "crt/crt.h"
-#include "crt/regular_file.h"
+#include "files/regular_file.h"
 #include "paths/wide_windows.h"
+#include "runtime/crt.h"
 #include "windows_files.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include <cerrno>
 
-#include "crt/errno_windows.h"
-#include "crt/handle_windows.h"
-#include "crt/held_file.h"
-#include "crt/trash.h"
+#include "files/errno_windows.h"
+#include "files/handle_windows.h"
+#include "files/held_file.h"
+#include "files/trash.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
 

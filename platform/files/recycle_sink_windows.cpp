@@ -1,4 +1,4 @@
-#include "crt/recycle_sink_windows.h"
+#include "files/recycle_sink_windows.h"
 
 namespace platform {
 

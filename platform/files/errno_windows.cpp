@@ -1,4 +1,4 @@
-#include "crt/errno_windows.h"
+#include "files/errno_windows.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "crt/error_text.h"
+#include "files/error_text.h"
 
 #include <cstring>
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "crt/errno_windows.h"
-#include "crt/handle_windows.h"
-#include "crt/new_file.h"
+#include "files/errno_windows.h"
+#include "files/handle_windows.h"
+#include "files/new_file.h"
 #include "paths/wide_windows.h"
 
 namespace platform {

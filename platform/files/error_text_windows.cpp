@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "crt/errno_windows.h"
-#include "crt/error_text.h"
+#include "files/errno_windows.h"
+#include "files/error_text.h"
 
 namespace platform {
 namespace {

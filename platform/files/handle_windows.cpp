@@ -1,11 +1,11 @@
-#include "crt/handle_windows.h"
+#include "files/handle_windows.h"
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
 
-#include "crt/errno_windows.h"
+#include "files/errno_windows.h"
 
 namespace platform {
 namespace {

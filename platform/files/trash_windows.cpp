@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "crt/errno_windows.h"
-#include "crt/recycle_sink_windows.h"
-#include "crt/trash.h"
+#include "files/errno_windows.h"
+#include "files/recycle_sink_windows.h"
+#include "files/trash.h"
 #include "paths/wide_windows.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "crt/crt.h"
 #include "paths/wide_windows.h"
+#include "runtime/crt.h"
 
 namespace crt {
 

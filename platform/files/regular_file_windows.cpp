@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "crt/errno_windows.h"
-#include "crt/file_calls.h"
-#include "crt/read_blocks.h"
-#include "crt/regular_file.h"
+#include "files/errno_windows.h"
+#include "files/file_calls.h"
+#include "files/read_blocks.h"
+#include "files/regular_file.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
 

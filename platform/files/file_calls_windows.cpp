@@ -9,9 +9,9 @@
 
 #include <cerrno>
 
-#include "crt/errno_windows.h"
-#include "crt/file_calls.h"
-#include "crt/trash.h"
+#include "files/errno_windows.h"
+#include "files/file_calls.h"
+#include "files/trash.h"
 
 namespace platform {
 namespace {

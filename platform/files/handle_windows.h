@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "crt/file.h"
-#include "crt/held_file.h"
+#include "files/file.h"
+#include "files/held_file.h"
 
 namespace platform {
 
