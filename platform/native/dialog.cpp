@@ -13,17 +13,23 @@ namespace {
 
 // The dialog being created. The window is attached the moment Windows creates it, before its
 // first message, so that the class sees WM_SIZE and everything else that precedes WM_INITDIALOG.
-CDialog* being_created = nullptr;
-HHOOK creation_hook = nullptr;
+// Each modal dialog watches with a hook of its own, and a nested one (the About box over the main
+// dialog) puts the outer watch back when it ends, so that every hook set is the one removed.
+struct CreationWatch {
+    CDialog* dialog;  // until its window is created
+    HHOOK hook;
+    CreationWatch* outer;
+};
+CreationWatch* watching = nullptr;
 
 LRESULT CALLBACK watch_creation(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == HCBT_CREATEWND && being_created) {
+    if (code == HCBT_CREATEWND && watching && watching->dialog) {
         auto* window = reinterpret_cast<HWND>(wparam);
-        being_created->m_hWnd = window;
-        native::attach(window, being_created);
-        being_created = nullptr;
+        watching->dialog->m_hWnd = window;
+        native::attach(window, watching->dialog);
+        watching->dialog = nullptr;
     }
-    return CallNextHookEx(creation_hook, code, wparam, lparam);
+    return CallNextHookEx(watching ? watching->hook : nullptr, code, wparam, lparam);
 }
 
 // The subclass sees every message first, WM_INITDIALOG included, and leaves the rest to the
@@ -48,13 +54,14 @@ INT_PTR CDialog::DoModal() {
     }
     HINSTANCE instance = app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
     HWND outer = m_hWnd;
-    being_created = this;
-    creation_hook = SetWindowsHookExA(WH_CBT, &watch_creation, nullptr, GetCurrentThreadId());
+    CreationWatch watch{this, nullptr, watching};
+    watching = &watch;
+    watch.hook = SetWindowsHookExA(WH_CBT, &watch_creation, nullptr, GetCurrentThreadId());
     const INT_PTR result = DialogBoxParamA(
         instance, MAKEINTRESOURCEA(static_cast<WORD>(template_id_)),
         owner ? owner->GetSafeHwnd() : nullptr, &dialog_proc, reinterpret_cast<LPARAM>(this));
-    UnhookWindowsHookEx(creation_hook);
-    being_created = nullptr;
+    UnhookWindowsHookEx(watch.hook);
+    watching = watch.outer;
     m_hWnd = outer;
     return result;
 }
