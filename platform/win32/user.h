@@ -13,3 +13,6 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL IsIconic(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
+// False while a modal box or dialog that the window owns is open.
+BOOL IsWindowEnabled(HWND window);
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);
