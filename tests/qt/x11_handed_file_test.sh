@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# x11_handed_file_test.sh KEZMOR: `kezmor docs/Letter.txt` under Xvfb with a window manager
-# (openbox), started in another folder: after the disclaimer, the passwords and Alt+S, the
-# open-file dialog shows the handed file, Enter takes it, and the run that follows is the file's:
-# its encrypted copy is written beside it and the file itself is gone. The program ends with 0.
+# x11_handed_file_test.sh KEZMOR XDND_DROP: `kezmor docs/Letter.txt` under Xvfb with a window
+# manager (openbox), started in another folder: after the disclaimer, the passwords and Alt+S,
+# the open-file dialog shows the handed file, Enter takes it, and the run that follows is the
+# file's: its encrypted copy is written beside it and the file itself is gone. Then another file,
+# dropped on the main window as a file manager drops it, opens the dialog on itself at once, and
+# Enter takes it too. The program ends with 0.
 set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+drop=$2
 for tool in Xvfb xdotool xprop openbox; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -15,6 +18,7 @@ trap 'kill $pid $wm $xvfb_pid 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkdir -p "$work/drive/KEZMOR" "$work/start/docs"
 cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/drive/KEZMOR/"
 printf 'A letter handed to Kezmor.\n' >"$work/start/docs/Letter.txt"
+printf 'A letter dropped on Kezmor.\n' >"$work/start/docs/Dropped.txt"
 
 start_xvfb "$work" -screen 0 800x600x24 || exit 1
 HOME="$work" openbox >"$work/openbox.log" 2>&1 &
@@ -56,6 +60,18 @@ xdotool windowactivate --sync "$done_box" key Return
 for _ in $(seq 100); do [ -e "$work/start/docs/Letter.txt" ] || break; sleep 0.1; done
 ls "$work/start/docs" | grep -qx "LETTER.TX!" || fail "no encrypted copy beside the handed file"
 [ -e "$work/start/docs/Letter.txt" ] && fail "the handed file is still there"
+
+# A drop presses Select File: the passwords are still typed in.
+"$drop" "$main" "$work/start/docs/Dropped.txt" || fail "the main window refused the drop"
+files=$(wait_for "Select File") || exit 1
+xdotool windowactivate --sync "$files" key Return
+action=$(wait_for "Action") || exit 1
+xdotool windowactivate --sync "$action" key Return
+done_box=$(wait_for "kezmor$") || exit 1
+xdotool windowactivate --sync "$done_box" key Return
+for _ in $(seq 100); do [ -e "$work/start/docs/Dropped.txt" ] || break; sleep 0.1; done
+ls "$work/start/docs" | grep -qx "DROPPED.TX!" || fail "no encrypted copy beside the dropped file"
+[ -e "$work/start/docs/Dropped.txt" ] && fail "the dropped file is still there"
 xdotool windowactivate --sync "$main" key Escape
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
