@@ -3,11 +3,13 @@
 # dialog. A silent install adds "Encrypt or decrypt with Kezmor" to every file's right-click menu
 # (for one file at a time) and a Send To shortcut; the entry's command line, run on C:\DOCS\A.TXT,
 # starts the program, and after the disclaimer, the passwords and Alt+S the dialog holds the
-# file: Enter alone takes it, and the run encrypts it. The uninstaller takes the entries away.
+# file: Enter alone takes it, and the run encrypts it. A file dropped on the main dialog then (an
+# X11 drop, which Wine hands to the window as WM_DROPFILES) opens the dialog on itself, and Enter
+# takes it too. The uninstaller takes the entries away.
 set -u
 wine_run=$1
 setup=$2
-for tool in Xvfb xdotool wine; do
+for tool in Xvfb xdotool wine c++; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 source "$(dirname "$0")/../../scripts/xvfb.sh"
@@ -16,6 +18,9 @@ xvfb_pid=""
 pid=""
 trap 'kill $pid $xvfb_pid 2>/dev/null; wait; rm -rf "$work"' EXIT
 drive="$work/drive"
+# The dropping tool is a Linux program, built here: this build makes Windows programs only.
+c++ -O1 -o "$work/xdnd_drop" "$(dirname "$0")/../support/xdnd_drop.cpp" -lX11 2>"$work/cc.log" ||
+    { echo "skipped: the X11 drop tool cannot be built here"; cat "$work/cc.log"; exit 77; }
 fail() {
     echo "FAILED: $*"
     exit 1
@@ -24,6 +29,7 @@ fail() {
 # program and the uninstall are one batch file in one run.
 mkdir -p "$drive/DOCS"
 printf 'hello windows\n' >"$drive/DOCS/A.TXT"
+printf 'dropped on windows\n' >"$drive/DOCS/B.TXT"
 cp "$setup" "$drive/kezmor-setup.exe"
 verb='HKLM\Software\Classes\*\shell\Kezmor'
 sed 's/$/\r/' >"$drive/handed.bat" <<BATCH
@@ -79,6 +85,26 @@ for _ in $(seq 100); do
 done
 [ -f "$drive/DOCS/A.TX!" ] || fail "the handed file was not encrypted"
 [ ! -e "$drive/DOCS/A.TXT" ] || fail "the handed file was not wiped and removed"
+
+# A drop presses Select File: the passwords are still typed in.
+"$work/xdnd_drop" "$main" "$drive/DOCS/B.TXT" || fail "the main dialog refused the drop"
+chooser=$(wait_for "^Select File$") || exit 1
+sleep 0.5
+xdotool windowfocus "$chooser"
+xdotool key Return
+action=$(wait_for "^Action$") || exit 1
+xdotool windowfocus "$action"
+xdotool key Return
+done_box=$(wait_for "^kezmor$") || exit 1
+xdotool windowfocus "$done_box"
+xdotool key Return
+for _ in $(seq 100); do
+    [ -e "$drive/DOCS/B.TXT" ] || break
+    sleep 0.1
+done
+[ -f "$drive/DOCS/B.TX!" ] || fail "the dropped file was not encrypted"
+[ ! -e "$drive/DOCS/B.TXT" ] || fail "the dropped file was not wiped and removed"
+
 xdotool key --window "$main" Escape
 for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
