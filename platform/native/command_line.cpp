@@ -21,10 +21,12 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
         return;
     }
     for (int i = 1; i < count; ++i) {
-        // A name the A calls cannot carry is passed on as such: the dialog's check refuses it.
-        const std::string file = winpath::to_ansi(arguments[i]).value_or(std::string());
-        const std::string absolute = winpath::absolute_handed_path(file);
-        info.ParseParam(absolute.c_str(), FALSE, i + 1 == count ? TRUE : FALSE);
+        // The program's code page is UTF-8, which carries every name; on Windows before 1903 a
+        // name outside the system's code page could not be opened, and is left out.
+        if (const auto file = winpath::to_ansi(arguments[i])) {
+            const std::string absolute = winpath::absolute_handed_path(*file);
+            info.ParseParam(absolute.c_str(), FALSE, i + 1 == count ? TRUE : FALSE);
+        }
     }
     LocalFree(arguments);
 }
