@@ -338,7 +338,7 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
     int busy_checks = 0;
     EXPECT_EXIT(run_program(
                     [&](WidgetDriver& d, WatchedBackend& backend) {
-                        backend.when_busy = [&busy_checks] {
+                        backend.when_busy = [&busy_checks, &file] {
                             QDialog* main = WidgetDriver::dialog("Kezmor");
                             auto* select = qobject_cast<QPushButton*>(WidgetDriver::control(1000));
                             auto* exit = qobject_cast<QPushButton*>(WidgetDriver::control(1001));
@@ -354,6 +354,20 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
                             QTest::keyClick(main, Qt::Key_Escape);
                             QTest::keyClick(main, Qt::Key_Return);
                             main->close();
+                            // A file dropped meanwhile.
+                            QMimeData dropped;
+                            dropped.setUrls({QUrl::fromLocalFile(QString::fromUtf8(file.c_str()))});
+                            const QPoint where = main->rect().center();
+                            QDragEnterEvent enter(where, Qt::CopyAction, &dropped, Qt::LeftButton,
+                                                  Qt::NoModifier);
+                            QApplication::sendEvent(main, &enter);
+                            QDropEvent drop(where, Qt::CopyAction, &dropped, Qt::LeftButton,
+                                            Qt::NoModifier);
+                            QApplication::sendEvent(main, &drop);
+                            if (enter.isAccepted() || drop.isAccepted()) {
+                                std::fputs("the main dialog took a drop during the run\n", stderr);
+                                _exit(89);
+                            }
                             QMenuBar* menu = main->findChild<QMenuBar*>();
                             if (file_dialog() || !main->isVisible() || select->isEnabled() ||
                                 exit->isEnabled() || !menu || menu->isEnabled()) {
