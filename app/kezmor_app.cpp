@@ -1,5 +1,6 @@
 #include "kezmor_app.h"
 
+#include "handed_files.h"
 #include "kezmor_dlg.h"
 #include "resource.h"
 
@@ -18,8 +19,12 @@ BOOL CKezmorApp::InitInstance() {
     LoadStdProfileSettings(4);
     Enable3dControls();
 
+    CKezmorCommandLine command_line;
+    ParseCommandLine(command_line);
+
     CKezmorDlg dlg;
     dlg.m_hInst = m_hInstance;
+    dlg.m_handedFiles = command_line.m_files;
     m_pMainWnd = &dlg;
     dlg.DoModal();
     return FALSE;

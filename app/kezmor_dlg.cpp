@@ -7,6 +7,7 @@
 #include "afx/winapp.h"
 #include "disclaimer.h"
 #include "format.h"
+#include "handed_files.h"
 #include "key_file.h"
 #include "passwords.h"
 #include "resource.h"
@@ -29,6 +30,7 @@ ON_COMMAND(ID_HELP_EXIT, OnHelpExit)
 ON_COMMAND(ID_HELP_TECHNICAL_INFO, OnHelpTechnicalInfo)
 ON_COMMAND(ID_HELP_ABOUT, OnHelpAbout)
 ON_WM_CLOSE()
+ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CKezmorDlg::CKezmorDlg(CWnd* parent) : CDialog(IDD_KEZMOR_DIALOG, parent) {
@@ -84,6 +86,9 @@ BOOL CKezmorDlg::OnInitDialog() {
         // The key file passed its test a moment ago and has changed since: the same refusal.
         refuse_key_file();
     }
+
+    DragAcceptFiles();
+    m_waitingFile = first_handed_file(*this, m_handedFiles);
     return TRUE;
 }
 
@@ -135,7 +140,25 @@ void CKezmorDlg::OnSelectFile() {
     if (!validate_passwords(*this, m_password, m_passwordAgain, password)) {
         return;
     }
-    select_file(*this, password, [this] { OnOK(); });
+    select_file(*this, password, m_waitingFile, [this] { OnOK(); });
+    // Files dropped while the run worked have waited in the queue: they were refused then, as
+    // every other input was.
+    MSG queued;
+    while (PeekMessageA(&queued, m_hWnd, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) {
+        DragFinish(reinterpret_cast<HDROP>(queued.wParam));
+    }
+}
+
+// A drop names the file, and Select File is pressed for it. One run at a time: while a box or a
+// dialog of the program is open, a drop starts nothing.
+void CKezmorDlg::OnDropFiles(HDROP drop) {
+    const std::vector<std::string> files = dropped_files(drop);
+    DragFinish(drop);
+    if (!IsWindowEnabled() || files.empty()) {
+        return;
+    }
+    m_waitingFile = first_handed_file(*this, files);
+    OnSelectFile();
 }
 
 void CKezmorDlg::OnChangePassword() {

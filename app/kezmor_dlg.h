@@ -1,6 +1,9 @@
 #pragma once
 // The main dialog: two password entries, Select File and Exit, the Help menu, a painted backdrop.
 
+#include <string>
+#include <vector>
+
 #include "afx/ddx.h"
 #include "afx/dialog.h"
 
@@ -14,6 +17,9 @@ class CKezmorDlg : public CDialog {
     CString m_password;
     CString m_passwordAgain;
     HICON m_hIcon = nullptr;
+    // The files the program was started with, and the open-file dialog's choice in waiting.
+    std::vector<std::string> m_handedFiles;
+    std::string m_waitingFile;
 
     DECLARE_MESSAGE_MAP()
 
@@ -26,6 +32,7 @@ class CKezmorDlg : public CDialog {
     HCURSOR OnQueryDragIcon();
     void OnExit();
     void OnSelectFile();
+    void OnDropFiles(HDROP drop);
     void OnChangePassword();
     void OnChangePasswordAgain();
     void OnSize(UINT type, int cx, int cy);

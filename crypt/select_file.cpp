@@ -11,11 +11,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "afx/winapp.h"
 #include "analysis.h"
 #include "files/error_text.h"
 #include "format.h"
+#include "handed_choice.h"
 #include "key_file.h"
 #include "long_password.h"
 #include "proven_output.h"
@@ -33,8 +35,9 @@ constexpr DWORD max_file = 500;
 // One run's view of its input and output, and the boxes it shows.
 class Run {
   public:
-    Run(CWnd& dialog, const std::string& password, const std::function<void()>& end_dialog)
-        : dialog_(dialog), password_(password), end_dialog_(end_dialog) {}
+    Run(CWnd& dialog, const std::string& password, std::string& waiting,
+        const std::function<void()>& end_dialog)
+        : dialog_(dialog), password_(password), waiting_(waiting), end_dialog_(end_dialog) {}
 
     void operator()();
 
@@ -90,6 +93,7 @@ class Run {
 
     CWnd& dialog_;
     const std::string& password_;
+    std::string& waiting_;
     const std::function<void()>& end_dialog_;
     platform::HeldFile input_;
     ProvenOutput output_;
@@ -116,7 +120,10 @@ void Run::operator()() {
 }
 
 bool Run::choose_file() {
+    // The choice in waiting is offered to this dialog alone.
+    const DialogStart start = handed_choice(dialog_, std::exchange(waiting_, {}), max_file - 1);
     char file[max_file] = {};
+    start.name.copy(file, max_file - 1);
     char file_title[99] = {};
     OPENFILENAMEA request{};
     // The structure's own size: 76 bytes on 32-bit Windows, and what 64-bit Windows checks for.
@@ -128,6 +135,7 @@ bool Run::choose_file() {
     request.nMaxFile = max_file;
     request.lpstrFileTitle = file_title;
     request.nMaxFileTitle = sizeof file_title;
+    request.lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str();
     request.lpstrTitle = "Select File";
     request.Flags = OFN_FILEMUSTEXIST;
     request.lpstrDefExt = "TXT";
@@ -390,8 +398,8 @@ void Run::shred_input() {
 
 }  // namespace
 
-void select_file(CWnd& dialog, const std::string& password,
+void select_file(CWnd& dialog, const std::string& password, std::string& waiting,
                  const std::function<void()>& end_dialog) {
-    Run run(dialog, password, end_dialog);
+    Run run(dialog, password, waiting, end_dialog);
     run();
 }

@@ -8,5 +8,7 @@
 
 // Runs the command for a password that the password rules have accepted. Its boxes are owned by
 // `dialog`; end_dialog ends the main dialog as its OK button does, before the process ends.
-void select_file(CWnd& dialog, const std::string& password,
+// `waiting` is a file handed to the program, the open-file dialog's choice in waiting (empty for
+// none): the dialog is offered it, and it is forgotten.
+void select_file(CWnd& dialog, const std::string& password, std::string& waiting,
                  const std::function<void()>& end_dialog);

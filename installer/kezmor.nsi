@@ -110,3 +110,25 @@ Section "Uninstall"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     ; C:\KEZMOR\KEZMOR.DTA stays: every file encrypted with it needs it.
 SectionEnd
+
+; Handing Kezmor a file from Explorer: "Encrypt or decrypt with Kezmor" on the right-click menu of
+; every file, and a Send To shortcut (of the user who installs: Send To is each user's own).
+; MultiSelectModel=Single: Explorer offers the entry for one selected file, so that it never
+; starts one program per file. Windows 11 shows it under "Show more options".
+!define FILE_VERB_KEY "Software\Classes\*\shell\Kezmor"
+
+Section "Explorer entries"
+    SetShellVarContext all
+    WriteRegStr HKLM "${FILE_VERB_KEY}" "" "Encrypt or decrypt with Kezmor"
+    WriteRegStr HKLM "${FILE_VERB_KEY}" "Icon" '"$INSTDIR\kezmor.exe",0'
+    WriteRegStr HKLM "${FILE_VERB_KEY}" "MultiSelectModel" "Single"
+    WriteRegStr HKLM "${FILE_VERB_KEY}\command" "" '"$INSTDIR\kezmor.exe" "%1"'
+    SetShellVarContext current
+    CreateShortcut "$SENDTO\Kezmor.lnk" "$INSTDIR\kezmor.exe"
+SectionEnd
+
+Section "un.Explorer entries"
+    DeleteRegKey HKLM "${FILE_VERB_KEY}"
+    SetShellVarContext current
+    Delete "$SENDTO\Kezmor.lnk"
+SectionEnd

@@ -37,6 +37,7 @@ INT_PTR CDialog::DoModal() {
     window.system_menu.window = &window;
     HWND outer = m_hWnd;
     m_hWnd = &window;
+    const platform::OwnerDisabled modal(window.owner);
     const INT_PTR result = platform::backend().run_modal(&window);
     m_hWnd = outer;
     return result;

@@ -56,6 +56,12 @@ LRESULT call_query_icon(CCmdTarget& target, WPARAM, LPARAM) {
     return reinterpret_cast<LRESULT>((static_cast<class_of<Fn>&>(target).*Fn)());
 }
 
+template <auto Fn>
+LRESULT call_drop(CCmdTarget& target, WPARAM wparam, LPARAM) {
+    (static_cast<class_of<Fn>&>(target).*Fn)(reinterpret_cast<HDROP>(wparam));
+    return 0;
+}
+
 }  // namespace afx
 
 #define DECLARE_MESSAGE_MAP()                     \
@@ -94,3 +100,5 @@ LRESULT call_query_icon(CCmdTarget& target, WPARAM, LPARAM) {
     AFX_MSGMAP_ENTRY{WM_QUERYDRAGICON, 0, 0, &afx::call_query_icon<&ThisClass::OnQueryDragIcon>},
 #define ON_WM_SIZE() AFX_MSGMAP_ENTRY{WM_SIZE, 0, 0, &afx::call_size<&ThisClass::OnSize>},
 #define ON_WM_CLOSE() AFX_MSGMAP_ENTRY{WM_CLOSE, 0, 0, &afx::call_void<&ThisClass::OnClose>},
+#define ON_WM_DROPFILES() \
+    AFX_MSGMAP_ENTRY{WM_DROPFILES, 0, 0, &afx::call_drop<&ThisClass::OnDropFiles>},

@@ -4,6 +4,7 @@
 #include "afx/cmd_target.h"
 #include "win32/types.h"
 
+class CCommandLineInfo;
 class CWnd;
 
 class CWinApp : public CCmdTarget {
@@ -18,6 +19,8 @@ class CWinApp : public CCmdTarget {
     LPCTSTR m_pszAppName = nullptr;
 
     HICON LoadIcon(UINT id) const;
+    // Hands each argument of the process's command line to info.ParseParam.
+    void ParseCommandLine(CCommandLineInfo& info);
     void BeginWaitCursor();
     void EndWaitCursor();
     // While the wait cursor is on, shows how much of the work under way is done: `done` of

@@ -5,7 +5,9 @@
 #include "afx/cmd_target.h"
 #include "afx/cstring.h"
 #include "afx/menu.h"
+#include "win32/shell.h"
 #include "win32/types.h"
+#include "win32/user.h"
 
 class CDataExchange;
 
@@ -25,6 +27,8 @@ class CWnd : public CCmdTarget {
     void GetClientRect(RECT* rect) const;
     HICON SetIcon(HICON icon, BOOL big);
     BOOL UpdateData(BOOL save_and_validate = TRUE);
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    void DragAcceptFiles(BOOL accept = TRUE) { ::DragAcceptFiles(m_hWnd, accept); }
 
     DECLARE_MESSAGE_MAP()
 

@@ -18,7 +18,28 @@ struct OpenFileRequest {
     DWORD flags = 0;
     DWORD max_file = 0;  // room for the path, its terminator included
     std::string def_ext;
-    std::string initial_dir;
+    std::string initial_dir;   // the folder to show first, a Windows path ("" for the default)
+    std::string initial_file;  // the name field's text when the dialog opens
+};
+
+// While a modal box or dialog is open, its owner takes no input.
+class OwnerDisabled {
+  public:
+    explicit OwnerDisabled(HWND owner) : owner_(owner) {
+        if (owner_) {
+            ++owner_->disabled;
+        }
+    }
+    ~OwnerDisabled() {
+        if (owner_) {
+            --owner_->disabled;
+        }
+    }
+    OwnerDisabled(const OwnerDisabled&) = delete;
+    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+  private:
+    HWND owner_;
 };
 
 class Backend {

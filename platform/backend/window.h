@@ -48,6 +48,13 @@ struct HWND__ {
     HICON big_icon = nullptr;
     HICON small_icon = nullptr;
     void* backend_data = nullptr;
+    int disabled = 0;            // > 0 while a modal box or dialog it owns is open
+    bool accepts_files = false;  // DragAcceptFiles: files may be dropped on it
+};
+
+// The files of one drop, as the window system hands them over: absolute paths.
+struct HDROP__ {
+    std::vector<std::string> files;
 };
 
 namespace platform {

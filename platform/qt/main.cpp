@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "afx/command_line.h"
 #include "afx/entry.h"
+#include "command_line.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 
@@ -58,9 +61,25 @@ void use_only_a_named_session_bus() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The options are read before the window system is opened: --help needs no display.
+    qtbackend::CommandLine line = qtbackend::read_command_line({argv, argv + argc});
+    if (line.exit_status) {
+        std::FILE* stream = *line.exit_status == 0 ? stdout : stderr;
+        std::fwrite(line.output.data(), 1, line.output.size(), stream);
+        return *line.exit_status;
+    }
+    platform::set_command_line_files(std::move(line.files));
+    // Qt sees its own options alone, so that a file named like one of them stays a file.
+    std::vector<char*> qt_argv;
+    for (std::string& argument : line.qt_arguments) {
+        qt_argv.push_back(argument.data());
+    }
+    qt_argv.push_back(nullptr);
+    int qt_argc = static_cast<int>(qt_argv.size()) - 1;
+
     use_only_a_named_session_bus();
     const QtMessageHandler standard = qInstallMessageHandler(hold_start_up_message);
-    QApplication application(argc, argv);
+    QApplication application(qt_argc, qt_argv.data());
     qInstallMessageHandler(standard);
     // The windows belong to the desktop entry: a task list shows its icon and name for them.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(qtbackend::desktop_entry));

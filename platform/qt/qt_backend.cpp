@@ -23,6 +23,7 @@ TemplateDialog* dialog_of(HWND window) {
 INT_PTR QtBackend::run_modal(HWND window) {
     auto dialog = std::make_unique<TemplateDialog>(window, dialog_of(window->owner));
     window->backend_data = dialog.get();
+    dialog->take_dropped_files();
     const QSize client = dialog->client().size();
     dialog->send(WM_SIZE, SIZE_RESTORED,
                  MAKELPARAM(static_cast<WORD>(client.width()), static_cast<WORD>(client.height())));

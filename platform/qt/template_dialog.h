@@ -50,6 +50,9 @@ class TemplateDialog : public QDialog {
     // still painted.
     void set_busy(bool busy);
     bool busy() const { return busy_; }
+    // Files dropped anywhere on the dialog reach the program as WM_DROPFILES, once it has asked
+    // for them with DragAcceptFiles; its edits take no drops of their own.
+    void take_dropped_files();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +60,9 @@ class TemplateDialog : public QDialog {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void reject() override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void build_menu();

@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "message_box.h"
+#include "paths/resolve.h"
 #include "typed_path.h"
 
 namespace qtbackend {
@@ -47,8 +48,12 @@ WindowsFileDialog::WindowsFileDialog(QWidget* owner, const platform::OpenFileReq
                        QStringLiteral(")");
     }
     setNameFilters(filters);
+    // The folder to open in is a Windows path, found the way the program finds names.
     if (!request.initial_dir.empty()) {
-        setDirectory(QString::fromUtf8(request.initial_dir.c_str()));
+        if (const auto folder = winpath::resolve(request.initial_dir);
+            folder.lookup == winpath::Lookup::found) {
+            setDirectory(QString::fromUtf8(folder.host.c_str()));
+        }
     }
 
     name_edit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -60,6 +65,9 @@ WindowsFileDialog::WindowsFileDialog(QWidget* owner, const platform::OpenFileReq
     }
     if (name_edit_) {
         name_edit_->installEventFilter(this);
+    }
+    if (!request.initial_file.empty()) {
+        selectFile(QString::fromUtf8(request.initial_file.c_str()));
     }
     if (open_button_) {
         open_button_->installEventFilter(this);

@@ -82,4 +82,17 @@ JsonLine& JsonLine::numbers(std::string_view name, const std::vector<long long>&
     return *this;
 }
 
+JsonLine& JsonLine::texts(std::string_view name, const std::vector<std::string>& values) {
+    key(name);
+    body_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            body_ += ',';
+        }
+        body_ += json_quote(values[i]);
+    }
+    body_ += ']';
+    return *this;
+}
+
 }  // namespace scripted

@@ -15,6 +15,7 @@ class JsonLine {
     JsonLine& boolean(std::string_view key, bool value);
     JsonLine& null(std::string_view key);
     JsonLine& numbers(std::string_view key, const std::vector<long long>& values);
+    JsonLine& texts(std::string_view key, const std::vector<std::string>& values);
     std::string str() const { return body_ + "}"; }
 
   private:

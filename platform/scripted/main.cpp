@@ -1,5 +1,6 @@
-// kezmor-scripted SCRIPT: the program on the scripted backend. SCRIPT is a path, or - for the
-// standard input; the transcript goes to the standard output.
+// kezmor-scripted SCRIPT [--] [FILE...]: the program on the scripted backend. SCRIPT is a path, or
+// - for the standard input; the transcript goes to the standard output. The FILEs are handed to
+// the program as files named on its command line are; "--" before them is optional.
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "afx/command_line.h"
 #include "afx/entry.h"
 #include "paths/drives.h"
 #include "scripted_backend.h"
@@ -20,10 +22,18 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    if (argc != 2) {
-        std::fputs("usage: kezmor-scripted SCRIPT (a path, or - for the standard input)\n", stderr);
+    if (argc < 2) {
+        std::fputs(
+            "usage: kezmor-scripted SCRIPT [--] [FILE...] (SCRIPT a path, or - for the standard "
+            "input)\n",
+            stderr);
         return 3;
     }
+    int first_file = 2;
+    if (first_file < argc && std::string(argv[first_file]) == "--") {
+        ++first_file;
+    }
+    platform::set_command_line_files(std::vector<std::string>(argv + first_file, argv + argc));
     std::ifstream file;
     std::istream* script = &std::cin;
     if (std::string(argv[1]) != "-") {

@@ -114,6 +114,42 @@ Action ScriptedBackend::expect(const std::string& what) {
     return *action;
 }
 
+Action ScriptedBackend::expect_answer(const std::string& what) {
+    for (;;) {
+        Action action = expect(what);
+        if (action.verb != "drop") {
+            return action;
+        }
+        drop(action);
+    }
+}
+
+// The user drops files on the main dialog: the rest of the line, taken as it stands, is one path,
+// or several separated by tabs.
+void ScriptedBackend::drop(const Action& action) {
+    const std::string where =
+        "script line " + std::to_string(action.line) + " (\"" + action.raw + "\"): ";
+    const std::string& text = action.argument;
+    if (text.empty()) {
+        fail(where + "expected the path of a file to drop");
+    }
+    if (!main_window_ || !main_window_->accepts_files) {
+        fail(where + "no window that accepts dropped files is open");
+    }
+    auto* files = new HDROP__;
+    for (size_t pos = 0; pos <= text.size();) {
+        size_t end = text.find('\t', pos);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        files->files.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    emit(JsonLine().text("event", "drop").texts("files", files->files));
+    // As on Windows, the window's handler frees the drop with DragFinish.
+    platform::send_message(main_window_, WM_DROPFILES, reinterpret_cast<WPARAM>(files), 0);
+}
+
 ScriptedBackend::WindowState& ScriptedBackend::state(HWND window) {
     auto& slot = windows_[window];
     if (!slot) {
@@ -252,6 +288,8 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
         platform::send_message(window, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
                                MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
         platform::send_message(window, WM_PAINT, 0, 0);
+    } else if (action.verb == "drop") {
+        drop(action);
     } else if (action.verb == "paint" && action.argument.empty()) {
         platform::send_message(window, WM_PAINT, 0, 0);
     } else if (action.verb == "answer" || action.verb == "choose" ||
@@ -286,7 +324,7 @@ int ScriptedBackend::message_box(HWND owner, const std::string& text, const std:
              .text("caption", caption)
              .number("style", style)
              .text("text", text));
-    const Action action = expect("an answer to the message box \"" + caption + "\"");
+    const Action action = expect_answer("an answer to the message box \"" + caption + "\"");
     const bool yes_no = (style & MB_TYPEMASK) == MB_YESNO;
     int answer = 0;
     if (action.verb == "answer" && action.argument == "ok" && !yes_no) {
@@ -316,17 +354,25 @@ std::optional<std::string> ScriptedBackend::open_file(const platform::OpenFileRe
         filter += (filter.empty() ? "" : "|") + text;
     }
     const auto described = [&](const char* event) {
-        return JsonLine()
-            .text("event", event)
+        JsonLine line;
+        line.text("event", event)
             .text("owner", owner_name(request.owner))
             .text("title", request.title)
             .number("flags", request.flags)
             .number("max_file", request.max_file)
             .text("def_ext", request.def_ext)
             .text("filter", filter);
+        // Where the dialog opens and what its name field holds, when the program says.
+        if (!request.initial_dir.empty()) {
+            line.text("initial_dir", request.initial_dir);
+        }
+        if (!request.initial_file.empty()) {
+            line.text("initial_file", request.initial_file);
+        }
+        return line;
     };
     emit(described("open-file-shown"));
-    const Action action = expect("a choice in the open-file dialog");
+    const Action action = expect_answer("a choice in the open-file dialog");
     std::optional<std::string> chosen;
     if (action.verb == "choose" && !action.argument.empty()) {
         chosen = action.argument;

@@ -49,6 +49,9 @@ class ScriptedBackend final : public platform::Backend, public crt::Observer {
     void emit(const JsonLine& line);
     [[noreturn]] void fail(const std::string& reason);
     Action expect(const std::string& what);
+    // The next line that is not a drop: drops on the main dialog are made as they come.
+    Action expect_answer(const std::string& what);
+    void drop(const Action& action);
     void dispatch(HWND window, const Action& action);
     WindowState& state(HWND window);
     std::string owner_name(HWND owner) const;

@@ -9,21 +9,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTreeView>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 
+#include "afx/command_line.h"
 #include "afx/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
@@ -430,7 +434,7 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
     int busy_checks = 0;
     EXPECT_EXIT(run_program(
                     [&](WidgetDriver& d, WatchedBackend& backend) {
-                        backend.when_busy = [&busy_checks] {
+                        backend.when_busy = [&busy_checks, &file] {
                             QDialog* main = WidgetDriver::dialog("Kezmor");
                             auto* select = qobject_cast<QPushButton*>(WidgetDriver::control(1000));
                             auto* exit = qobject_cast<QPushButton*>(WidgetDriver::control(1001));
@@ -446,6 +450,20 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
                             QTest::keyClick(main, Qt::Key_Escape);
                             QTest::keyClick(main, Qt::Key_Return);
                             main->close();
+                            // A file dropped meanwhile.
+                            QMimeData dropped;
+                            dropped.setUrls({QUrl::fromLocalFile(QString::fromUtf8(file.c_str()))});
+                            const QPoint where = main->rect().center();
+                            QDragEnterEvent enter(where, Qt::CopyAction, &dropped, Qt::LeftButton,
+                                                  Qt::NoModifier);
+                            QApplication::sendEvent(main, &enter);
+                            QDropEvent drop(where, Qt::CopyAction, &dropped, Qt::LeftButton,
+                                            Qt::NoModifier);
+                            QApplication::sendEvent(main, &drop);
+                            if (enter.isAccepted() || drop.isAccepted()) {
+                                std::fputs("the main dialog took a drop during the run\n", stderr);
+                                _exit(89);
+                            }
                             QMenuBar* menu = main->findChild<QMenuBar*>();
                             if (file_dialog() || !main->isVisible() || select->isEnabled() ||
                                 exit->isEnabled() || !menu || menu->isEnabled()) {
@@ -485,6 +503,66 @@ TEST_F(DesktopWindow, DuringARunTheMainDialogTakesNoInputAndTheClosedBoxIsGone) 
                         d.expect("the program to have ended", [] { return false; });
                     },
                     [] { return false; }),
+                testing::ExitedWithCode(0), "");
+}
+
+// The open-file dialog as a handed file opens it: in the file's folder, its name in the name
+// field; Enter takes it.
+void expect_offered_and_take(WidgetDriver& d, const std::filesystem::path& file) {
+    d.expect("the dialog in the handed file's folder, its name filled in", [file] {
+        QFileDialog* files = file_dialog();
+        auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        return files && name && name->text() == QString::fromUtf8(file.filename().c_str()) &&
+               files->directory().absolutePath() == QString::fromUtf8(file.parent_path().c_str());
+    });
+    d.add("Enter in the open-file dialog", [] {
+        QFileDialog* files = file_dialog();
+        auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        return name ? WidgetDriver::Action([name] { QTest::keyClick(name, Qt::Key_Return); })
+                    : WidgetDriver::Action();
+    });
+}
+
+TEST_F(DesktopWindow, AFileNamedOnTheCommandLineIsOfferedByTheDialog) {
+    const auto file = home.write("Docs/Letter.txt", "x");
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    platform::set_command_line_files({file.string()});
+                    start_select_file(d);
+                    expect_offered_and_take(d, file);
+                    expect_report_of(d, reported(file));
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopWindow, AFileDroppedOnTheMainWindowIsOfferedByTheDialog) {
+    const auto file = home.write("Docs/Letter.txt", "x");
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+                    d.type(1004, "secret1");
+                    d.type(1005, "secret1");
+                    d.add("a file dropped on the main window", [file] {
+                        QWidget* edit = WidgetDriver::control(1004);
+                        QWidget* main = edit ? edit->window() : nullptr;
+                        if (!main) {
+                            return WidgetDriver::Action();
+                        }
+                        return WidgetDriver::Action([main, file] {
+                            QMimeData data;
+                            data.setUrls({QUrl::fromLocalFile(QString::fromUtf8(file.c_str()))});
+                            const QPoint where = main->rect().center();
+                            QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton,
+                                                  Qt::NoModifier);
+                            QApplication::sendEvent(main, &enter);
+                            QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton,
+                                            Qt::NoModifier);
+                            QApplication::sendEvent(main, &drop);
+                        });
+                    });
+                    expect_offered_and_take(d, file);
+                    expect_report_of(d, reported(file));
+                    d.key(1004, Qt::Key_Escape);
+                }),
                 testing::ExitedWithCode(0), "");
 }
 

@@ -23,7 +23,57 @@ readelf -S "$program" 2>/dev/null | grep -q '\.symtab' && fail "the installed pr
 
 entry="$prefix/share/applications/kezmor.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
-grep -qx "Exec=kezmor" "$entry" && grep -qx "Icon=kezmor" "$entry" || fail "the entry does not start kezmor with its icon"
+grep -qx "Exec=kezmor %F" "$entry" && grep -qx "Icon=kezmor" "$entry" || fail "the entry does not start kezmor on the files with its icon"
+grep -qx "MimeType=application/octet-stream;" "$entry" || fail "the entry does not offer kezmor for any file"
+
+# The right-click entries, each in its file manager's own format (desktop-file-validate knows
+# neither): Dolphin's service menu, a KDE service with one action, and Nemo's action.
+key() { sed -n "/^\[$2\]/,/^\[/{s/^$3=//p}" "$1" | head -1; }
+menu="$prefix/share/kio/servicemenus/kezmor.desktop"
+if [ -f "$menu" ]; then
+    [ "$(key "$menu" "Desktop Entry" Type)" = Service ] || fail "the service menu is no KDE service"
+    [ "$(key "$menu" "Desktop Entry" MimeType)" = "application/octet-stream;" ] || fail "the service menu is not offered for any file"
+    [ "$(key "$menu" "Desktop Entry" Actions)" = "kezmor;" ] || fail "the service menu names no action"
+    [ "$(key "$menu" "Desktop Action kezmor" Name)" = "Encrypt or decrypt with Kezmor" ] || fail "the service menu's entry is misnamed"
+    [ "$(key "$menu" "Desktop Action kezmor" Exec)" = "kezmor %F" ] || fail "the service menu does not start kezmor on the files"
+else
+    fail "no Dolphin service menu"
+fi
+action="$prefix/share/nemo/actions/kezmor.nemo_action"
+if [ -f "$action" ]; then
+    [ "$(key "$action" "Nemo Action" Name)" = "Encrypt or decrypt with Kezmor" ] || fail "the Nemo action is misnamed"
+    [ "$(key "$action" "Nemo Action" Exec)" = "kezmor %F" ] || fail "the Nemo action does not start kezmor on the files"
+    [ "$(key "$action" "Nemo Action" Selection)" = s ] || fail "the Nemo action is not for one file"
+    [ "$(key "$action" "Nemo Action" Extensions)" = "nodirs;" ] || fail "the Nemo action is not for every file"
+    grep -q "^\[Nemo Action\]" "$action" || fail "the Nemo action has no [Nemo Action] group"
+else
+    fail "no Nemo action"
+fi
+
+# Installing changes no default that GIO (GNOME Files, Nemo, Thunar) gives: kezmor names no type
+# but application/octet-stream, so another program's types keep it as their default even with
+# kezmor's folder ahead of the other's; for application/octet-stream itself, the default that the
+# system names (its mimeapps.list) holds, and kezmor is offered beside it.
+if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; then
+    other="$prefix.other"
+    mkdir -p "$other/applications" "$other/empty" "$other/config"
+    printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %%f\nMimeType=text/plain;image/png;application/pdf;application/zip;application/octet-stream;\n' \
+        >"$other/applications/viewer.desktop"
+    printf '[Default Applications]\napplication/octet-stream=viewer.desktop;\n' >"$other/config/mimeapps.list"
+    update-desktop-database "$other/applications" "$prefix/share/applications"
+    default_for() {  # the folders holding desktop entries, a type
+        env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$other/empty" XDG_CONFIG_HOME="$other/empty" \
+            XDG_CONFIG_DIRS="$other/config" XDG_DATA_DIRS="$1:/usr/share" gio mime "$2" 2>&1
+    }
+    for type in text/plain image/png application/pdf application/zip application/octet-stream; do
+        before=$(default_for "$other" "$type" | head -1)
+        after=$(default_for "$prefix/share:$other" "$type" | head -1)
+        [ "$before" = "$after" ] || fail "installing changes the default for $type: $before, then $after"
+    done
+    default_for "$prefix/share:$other" application/octet-stream | grep -qx "$(printf '\t')kezmor.desktop" ||
+        fail "GIO does not offer kezmor for a file of no known type"
+    rm -rf "$other"
+fi
 metainfo="$prefix/share/metainfo/org.example.kezmor.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
 grep -q "<launchable type=\"desktop-id\">kezmor.desktop</launchable>" "$metainfo" ||

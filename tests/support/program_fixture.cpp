@@ -68,6 +68,24 @@ ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) c
     return run_program(program, {"-"}, script, in_this_drive(std::move(options)));
 }
 
+ProgramRun ProgramTest::run_with_files(const std::string& script,
+                                       const std::vector<std::string>& files,
+                                       const std::string& cwd) const {
+    std::vector<std::string> args;
+    std::string program;
+    ProgramOptions options;
+    if (const char* windows = windows_program()) {
+        program = std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run";
+        args = {"--drive-c", drive.path().string(), windows};
+    } else {
+        program = program_for(options);
+        options = in_this_drive(options);
+    }
+    args.insert(args.end(), {"-", "--"});
+    args.insert(args.end(), files.begin(), files.end());
+    return run_program_in(cwd, program, args, script, options);
+}
+
 std::unique_ptr<ProgramSession> ProgramTest::start(ProgramOptions options) const {
     if (const char* windows = windows_program()) {
         return std::make_unique<ProgramSession>(

@@ -34,6 +34,10 @@ class ProgramTest : public testing::Test {
     std::string other_user_unavailable() const;
 
     ProgramRun run(const std::string& script, ProgramOptions options = {}) const;
+    // The program started in the folder `cwd` ("" for the test's own) with files handed to it on
+    // its command line.
+    ProgramRun run_with_files(const std::string& script, const std::vector<std::string>& files,
+                              const std::string& cwd = "") const;
     // The same program, fed its script a line at a time.
     std::unique_ptr<ProgramSession> start(ProgramOptions options = {}) const;
     static std::string installed_key_file();

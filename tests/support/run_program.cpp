@@ -60,7 +60,11 @@ namespace {
 
 // In the child: the given descriptors become its standard streams, then the program runs.
 [[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
-                             const ProgramOptions& options, int in, int out, int err) {
+                             const ProgramOptions& options, int in, int out, int err,
+                             const std::string& cwd = "") {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+        _exit(126);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -111,6 +115,12 @@ void collect_end(pid_t child, const std::filesystem::path& err_path, ProgramRun&
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& stdin_text, const ProgramOptions& options) {
+    return run_program_in("", program, args, stdin_text, options);
+}
+
+ProgramRun run_program_in(const std::string& cwd, const std::string& program,
+                          const std::vector<std::string>& args, const std::string& stdin_text,
+                          const ProgramOptions& options) {
     TempFolder io;
     const auto in_path = io.write("stdin", stdin_text);
     const auto out_path = io.path() / "stdout";
@@ -122,7 +132,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     if (child == 0) {
         exec_child(program, args, options, open(in_path.c_str(), O_RDONLY),
                    open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-                   open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+                   open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), cwd);
     }
     ProgramRun run;
     collect_end(child, err_path, run);

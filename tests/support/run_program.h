@@ -33,6 +33,10 @@ struct ProgramOptions {
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& stdin_text, const ProgramOptions& options = {});
+// The same, started in the folder `cwd`.
+ProgramRun run_program_in(const std::string& cwd, const std::string& program,
+                          const std::vector<std::string>& args, const std::string& stdin_text,
+                          const ProgramOptions& options);
 
 // The program started with its standard input and output as pipes of the test's own.
 class ProgramSession {

@@ -82,7 +82,8 @@ class SelectFileProgress : public DriveCTest {
         CWinApp app;
         CWnd dialog;
         set_magic();
-        select_file(dialog, "secret1", [] {});
+        std::string no_handed_file;
+        select_file(dialog, "secret1", no_handed_file, [] {});
         return backend.shown;
     }
 

@@ -27,6 +27,8 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request) {
     ask.max_file = request->nMaxFile;
     ask.def_ext = request->lpstrDefExt ? request->lpstrDefExt : "";
     ask.initial_dir = request->lpstrInitialDir ? request->lpstrInitialDir : "";
+    ask.initial_file.assign(request->lpstrFile, strnlen(request->lpstrFile, request->nMaxFile));
+    const platform::OwnerDisabled modal(request->hwndOwner);
     const auto chosen = platform::backend().open_file(ask);
     if (!chosen) {
         return FALSE;

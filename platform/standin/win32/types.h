@@ -43,6 +43,7 @@ struct HMENU__;
 struct HICON__;
 struct HBITMAP__;
 struct HINSTANCE__;
+struct HDROP__;
 using HWND = HWND__*;
 using HDC = HDC__*;
 using HMENU = HMENU__*;
@@ -51,6 +52,7 @@ using HCURSOR = HICON__*;
 using HBITMAP = HBITMAP__*;
 using HGDIOBJ = void*;
 using HINSTANCE = HINSTANCE__*;
+using HDROP = HDROP__*;
 
 constexpr WORD LOWORD(std::uintptr_t value) {
     return static_cast<WORD>(value & 0xFFFF);
@@ -88,6 +90,7 @@ inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT EN_CHANGE = 0x0300;
 inline constexpr UINT SIZE_RESTORED = 0;
@@ -95,6 +98,15 @@ inline constexpr UINT SIZE_MINIMIZED = 1;
 inline constexpr UINT SC_MINIMIZE = 0xF020;
 inline constexpr UINT SC_CLOSE = 0xF060;
 inline constexpr UINT SC_RESTORE = 0xF120;
+
+// A message taken from the thread's queue.
+struct MSG {
+    HWND__* hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+inline constexpr UINT PM_REMOVE = 0x0001;
 
 // Dialog and control ids, message boxes.
 inline constexpr int IDOK = 1;

@@ -9,6 +9,7 @@
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::string title = caption ? caption : platform::application_name();
+    const platform::OwnerDisabled modal(owner);
     return platform::backend().message_box(owner, text ? text : "", title, type);
 }
 
@@ -106,4 +107,13 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     }
     *rect = platform::backend().client_rect(window);
     return TRUE;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    return window && window->disabled == 0 ? TRUE : FALSE;
+}
+
+// The backends deliver every message when it happens: none waits in a queue to be taken.
+BOOL PeekMessageA(MSG*, HWND, UINT, UINT, UINT) {
+    return FALSE;
 }

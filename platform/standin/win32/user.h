@@ -17,3 +17,6 @@ BOOL GetClientRect(HWND window, RECT* rect);
 UINT GetDpiForWindow(HWND window);
 // number * numerator / denominator, rounded, without overflow; -1 for a denominator of 0.
 int MulDiv(int number, int numerator, int denominator);
+// False while a modal box or dialog that the window owns is open.
+BOOL IsWindowEnabled(HWND window);
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);

@@ -1,0 +1,25 @@
+#include "handed_choice.h"
+
+#include "paths/handed_path.h"
+
+DialogStart handed_choice(CWnd& dialog, const std::string& handed, std::size_t max_path) {
+    if (handed.empty()) {
+        return {};
+    }
+    winpath::HandedFile file = winpath::check_handed_file(handed);
+    if (file.problem.empty() && file.windows.size() > max_path) {
+        file.problem = "its path is longer than " + std::to_string(max_path) + " characters";
+    }
+    if (!file.problem.empty()) {
+        const std::string text = "This file cannot be chosen: " + file.problem + ".";
+        dialog.MessageBox(text.c_str(), "Select File", MB_ICONWARNING);
+        return {};
+    }
+    const std::size_t slash = file.windows.rfind('\\');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    // A file at a drive's root is shown in the root itself, "Z:\".
+    const std::size_t folder_end = slash == 2 ? slash + 1 : slash;
+    return {file.windows.substr(0, folder_end), file.windows.substr(slash + 1)};
+}

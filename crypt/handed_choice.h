@@ -1,0 +1,18 @@
+#pragma once
+// A file handed to the program (its command line, a drop on the main dialog), offered to the
+// open-file dialog as the choice in waiting: the dialog opens in its folder with its name in the
+// name field, and the user confirms it there.
+
+#include <string>
+
+#include "afx/wnd.h"
+
+struct DialogStart {
+    std::string folder;  // the folder the dialog shows first; empty for the dialog's own choice
+    std::string name;    // the name field's text
+};
+
+// The handed file is checked as the dialog checks a typed name: one that the dialog would refuse
+// gets the dialog's refusal, in a box owned by `dialog`, and the dialog then opens as it does
+// without one. max_path is the longest path the dialog's buffer holds.
+DialogStart handed_choice(CWnd& dialog, const std::string& handed, std::size_t max_path);

@@ -1,0 +1,246 @@
+// A file handed to the program, on its command line or dropped on the main dialog: what the
+// open-file dialog is shown with, and what the run then does.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "json_text.h"
+#include "program_fixture.h"
+#include "test_name.h"
+
+namespace {
+
+using testing::ElementsAreArray;
+
+struct HandedCase {
+    const char* name;
+    std::vector<std::string> command_line;  // the files the program is started with
+    std::string script;                     // {START}: the disclaimer accepted, passwords typed
+    // Each open-file dialog's name field ("" for a dialog opened as it is without a handed file;
+    // with a name, it opens in the handed file's folder).
+    std::vector<std::string> dialogs;
+    // Each box after the disclaimer: its caption, or "caption|text".
+    std::vector<std::string> boxes;
+    bool encrypted = false;     // whether REPORT.DOC ended up encrypted
+    const char* extra = "";     // another file the case needs
+    bool linux_only = false;    // names and links that only a Linux file system holds
+    const char* start_in = "";  // the folder the program starts in, below the drive
+};
+
+void PrintTo(const HandedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string refused = "Select File|This file cannot be chosen: ";
+const std::string one_at_a_time =
+    "One File at a Time|KEZMOR processes one file at a time.\n\nOf the 2 files it was given, it "
+    "takes the first:\n{F}";
+const std::string encrypt = "{START}click 1000\nchoose {W}\nanswer yes\nanswer ok\nclose\n";
+
+class HandedFile : public ProgramTest, public testing::WithParamInterface<HandedCase> {
+  protected:
+    // A file of the drive as it is handed over: a host path on Linux, a Windows path on Windows.
+    std::string handed(const std::string& relative) const {
+        if (windows_program()) {
+            std::string path = "C:\\" + relative;
+            std::replace(path.begin(), path.end(), '/', '\\');
+            return path;
+        }
+        return host(relative);
+    }
+    // The same as the open-file dialog returns it: on Linux, the host path on drive Z:.
+    std::string in_dialog(const std::string& relative) const {
+        std::string path = windows_program() ? handed(relative) : "Z:" + host(relative);
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+    std::string filled(std::string text) const {
+        const std::pair<std::string, std::string> tokens[] = {
+            {"{START}", started()},
+            {"{F}", handed("Docs/REPORT.DOC")},
+            {"{G}", handed("Docs/OTHER.TXT")},
+            {"{W}", in_dialog("Docs/REPORT.DOC")},
+            {"{WL}", in_dialog("Docs/LINK.DOC")},
+        };
+        for (const auto& [token, value] : tokens) {
+            for (std::size_t at = text.find(token); at != std::string::npos;
+                 at = text.find(token, at + value.size())) {
+                text.replace(at, token.size(), value);
+            }
+        }
+        return text;
+    }
+    void make_extra(const std::string& extra) const {
+        if (extra == "link") {
+            std::filesystem::create_symlink("REPORT.DOC", drive.path() / "Docs/LINK.DOC");
+        } else if (extra == "trailing dot") {
+            drive.write("Docs/NOTES.", "notes");
+        } else if (extra == "case twin") {
+            drive.write("Docs/report.doc", "twin");
+        } else if (extra == "long path") {
+            drive.write("Docs/" + std::string(250, 'a') + "/" + std::string(250, 'b'), "long");
+        }
+    }
+};
+
+TEST_P(HandedFile, TheDialogOffersItAndTheUserConfirms) {
+    const HandedCase& c = GetParam();
+    if (c.linux_only && windows_program()) {
+        GTEST_SKIP() << "a name or link that a Windows file system does not hold";
+    }
+    drive.write("Docs/REPORT.DOC", sample(2500));
+    drive.write("Docs/OTHER.TXT", "other");
+    make_extra(c.extra);
+    std::vector<std::string> files;
+    for (const std::string& file : c.command_line) {
+        files.push_back(file.front() == '{' ? filled(file) : file);
+    }
+    const auto run =
+        run_with_files(filled(c.script), files, *c.start_in ? host(c.start_in) : std::string());
+    EXPECT_EQ(run.status, 0) << run.all();
+
+    std::vector<std::string> dialogs;
+    for (const std::string& line : run.events("open-file")) {
+        const auto folder = json_text(line, "initial_dir");
+        const auto name = json_text(line, "initial_file");
+        EXPECT_EQ(folder.has_value(), name.has_value()) << line;
+        if (folder) {
+            EXPECT_EQ(*folder, in_dialog("Docs")) << line;
+        }
+        dialogs.push_back(name.value_or(""));
+    }
+    EXPECT_THAT(dialogs, ElementsAreArray(c.dialogs)) << run.all();
+
+    std::vector<std::string> boxes;
+    std::vector<std::string> expected_boxes;
+    const auto all_boxes = run.events("box");
+    for (std::size_t i = 1; i < all_boxes.size() && i <= c.boxes.size(); ++i) {
+        const std::string caption = json_text(all_boxes[i], "caption").value_or("");
+        const std::string expected = filled(c.boxes[i - 1]);
+        const bool with_text = expected.find('|') != std::string::npos;
+        boxes.push_back(with_text ? caption + "|" + json_text(all_boxes[i], "text").value_or("")
+                                  : caption);
+        expected_boxes.push_back(expected);
+    }
+    EXPECT_EQ(all_boxes.size(), c.boxes.size() + 1) << run.all();
+    EXPECT_EQ(boxes, expected_boxes);
+    EXPECT_EQ(exists("Docs/REPORT.DO!"), c.encrypted);
+    EXPECT_EQ(exists("Docs/REPORT.DOC"), !c.encrypted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandedFile,
+    testing::Values(
+        HandedCase{
+            "on the command line", {"{F}"}, encrypt, {"REPORT.DOC"}, {"Action", "kezmor"}, true},
+        HandedCase{"dropped",
+                   {},
+                   "{START}drop {F}\nchoose {W}\nanswer yes\nanswer ok\nclose\n",
+                   {"REPORT.DOC"},
+                   {"Action", "kezmor"},
+                   true},
+        // Each drop offers its file once; the next Select File opens the dialog as before.
+        HandedCase{"dropped twice",
+                   {},
+                   "{START}drop {F}\nchoose-cancel\ndrop {G}\nchoose-cancel\nclick 1000\n"
+                   "choose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT", ""},
+                   {}},
+        // While the dialog or a box of the run is open, a drop starts nothing and is not kept.
+        HandedCase{"dropped during a run",
+                   {},
+                   "{START}click 1000\ndrop {G}\nchoose {W}\ndrop {G}\nanswer yes\ndrop {G}\n"
+                   "answer ok\nclick 1000\nchoose-cancel\nclose\n",
+                   {"", ""},
+                   {"Action", "kezmor"},
+                   true},
+        HandedCase{"dropped while a help box is open",
+                   {},
+                   "{START}menu 32771\ndrop {G}\nanswer ok\nclick 1000\nchoose-cancel\nclose\n",
+                   {""},
+                   {"KEZMOR Directions"}},
+        HandedCase{"dropped while the About box is open",
+                   {},
+                   "{START}menu 32773\ndrop {G}\nclick 1\nclick 1000\nchoose-cancel\nclose\n",
+                   {""},
+                   {}},
+        HandedCase{"a folder",
+                   {"{F}/.."},
+                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "it is a folder."}},
+        HandedCase{"a missing file",
+                   {"{F}.GONE"},
+                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "it is not an existing file."}},
+        // The dialog offers the link's own name; the run refuses it as it refuses a chosen link.
+        HandedCase{"a link",
+                   {"{F}/../LINK.DOC"},
+                   "{START}click 1000\nchoose {WL}\nanswer ok\nclose\n",
+                   {"LINK.DOC"},
+                   {"Error"},
+                   false,
+                   "link",
+                   true},
+        HandedCase{"several files on the command line",
+                   {"{F}", "{G}"},
+                   "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\n"
+                   "choose-cancel\nclose\n",
+                   {"REPORT.DOC"},
+                   {one_at_a_time}},
+        HandedCase{"several files dropped",
+                   {},
+                   "{START}drop {F}\t{G}\nanswer ok\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC"},
+                   {one_at_a_time}},
+        // The passwords are checked first; a refusal keeps the file for the next Select File.
+        HandedCase{"kept over a password refusal",
+                   {"{F}"},
+                   "answer yes\ntype 1004 secret1\nclick 1000\nanswer ok\ntype 1004 secret1\n"
+                   "type 1005 secret1\nclick 1000\nchoose-cancel\nclick 1000\nchoose-cancel\n"
+                   "close\n",
+                   {"REPORT.DOC", ""},
+                   {"Warning"}},
+        HandedCase{"a relative path",
+                   {"REPORT.DOC"},
+                   encrypt,
+                   {"REPORT.DOC"},
+                   {"Action", "kezmor"},
+                   true,
+                   "",
+                   true,
+                   "Docs"},
+        HandedCase{
+            "a name that ends in a dot",
+            {"{F}/../NOTES."},
+            "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+            {""},
+            {refused + "\"NOTES.\": its name ends in a dot or a space, which Windows file names "
+                       "cannot do."},
+            false,
+            "trailing dot",
+            true},
+        HandedCase{
+            "a name ambiguous by letter case",
+            {"{F}"},
+            "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+            {""},
+            {refused + "\"REPORT.DOC\" shares its name with another entry of its folder apart from "
+                       "letter case."},
+            false,
+            "case twin",
+            true},
+        HandedCase{"a path longer than the dialog takes",
+                   {"{F}/../" + std::string(250, 'a') + "/" + std::string(250, 'b')},
+                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "its path is longer than 499 characters."},
+                   false,
+                   "long path",
+                   true}),
+    [](const auto& row) { return test_name(row.param.name); });
+
+}  // namespace
