@@ -23,3 +23,20 @@ start_xvfb() {
     fi
     export DISPLAY=":$number"
 }
+
+# wait_for_window PATTERN LOG [SECONDS] [PID]: prints the id of the first visible window whose name
+# matches PATTERN (as xdotool matches names), waiting up to SECONDS (30), and no longer than PID,
+# where given, lives. Without such a window, says so with LOG (what the program wrote) and
+# returns 1.
+wait_for_window() {
+    local pattern=$1 log=$2 seconds=${3:-30} pid=${4:-} id=""
+    for _ in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "no window \"$pattern\" appeared; the program wrote:" >&2
+    cat "$log" >&2
+    return 1
+}

@@ -43,16 +43,7 @@ start_xvfb "$work" -screen 0 800x600x24 || exit 1
 
 failures=0
 fail() { echo "FAILED ($case): $*"; failures=$((failures + 1)); }
-wait_for() {  # a window whose name starts with $1
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window \"$1\" appeared; the program wrote:" >&2
-    cat "$work/$case.log" >&2
-    return 1
-}
+wait_for() { wait_for_window "^$1" "$work/$case.log"; }  # a window whose name starts with $1
 # How the program's own process ended, from the trace: strace pads a short process number with
 # spaces, so the first field is compared, not the line's start.
 end_of_main() { awk -v pid="$main" '$1 == pid && $2 == "+++" { $1 = ""; print substr($0, 2) }' "$trace"; }

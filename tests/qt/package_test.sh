@@ -109,16 +109,9 @@ if [ -x "$program" ] && start_xvfb "$work" -screen 0 800x600x24; then
     env -u KEZMOR_DRIVE_C QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
         DBUS_SESSION_BUS_ADDRESS= "$program" >"$work/out.log" 2>&1 &
     pid=$!
-    wait_for() {  # a window whose name starts with $1
-        for _ in $(seq 300); do
-            id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
-            [ -n "$id" ] && { echo "$id"; return 0; }
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        echo "FAILED: no window \"$1\" appeared; the installed program wrote:" >&2
-        cat "$work/out.log" >&2
-        return 1
+    wait_for() {  # a window whose name starts with $1, while the installed program runs
+        wait_for_window "^$1" "$work/out.log" 30 "$pid" ||
+            { echo "FAILED: the installed program shows no window \"$1\"" >&2; return 1; }
     }
     # A key pressed before a window takes input is lost: pressed again until it has acted.
     press_until_gone() {  # WINDOW KEY TEST...: presses KEY in WINDOW until TEST fails

@@ -50,15 +50,11 @@ QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" HOME="$work" XDG_DATA_HOME="$wo
 pid=$!
 group=$pid
 
-wait_for() {  # a visible window whose name starts with $1
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
-        [ -n "$id" ] && { sleep 0.3; echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window \"$1\" appeared; the program wrote:" >&2
-    cat "$work/out.log" >&2
-    return 1
+wait_for() {  # a visible window whose name starts with $1, given a moment to be drawn
+    local id
+    id=$(wait_for_window "^$1" "$work/out.log") || return 1
+    sleep 0.3
+    echo "$id"
 }
 # Where the window's client area is on the screen (xwininfo's absolute corner: xdotool's position
 # of a window inside a frame is not).

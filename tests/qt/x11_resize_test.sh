@@ -26,16 +26,7 @@ cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/driv
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-wait_for() {  # a visible window whose name starts with $1
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window \"$1\" appeared; the program wrote:" >&2
-    cat "$work/out.log" >&2
-    return 1
-}
+wait_for() { wait_for_window "^$1" "$work/out.log"; }  # a visible window whose name starts with $1
 size() { xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
 corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'; }
 

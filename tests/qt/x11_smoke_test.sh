@@ -19,16 +19,7 @@ start_xvfb "$work" -screen 0 800x600x24 || exit 1
 QT_QPA_PLATFORM=xcb KEZMOR_DRIVE_C="$work/drive" HOME="$work" XDG_DATA_HOME="$work/data" "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
-wait_for() {  # a window whose name starts with $1
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window \"$1\" appeared; the program wrote:" >&2
-    cat "$work/out.log" >&2
-    return 1
-}
+wait_for() { wait_for_window "^$1" "$work/out.log"; }  # a window whose name starts with $1
 
 box=$(wait_for "KEZMOR Disclaimer") || exit 1
 # Enter again every two seconds until the box is gone, for the same reason as Esc below.

@@ -51,16 +51,7 @@ reg_sz() { tr -d '\r' <"$drive/installed.txt" | sed -n 's/^ *[^ ].*REG_SZ *//p' 
 start_xvfb "$work" -screen 0 800x600x24 || exit 1
 "$wine_run" --drive-c "$drive" cmd /c 'C:\handed.bat' >"$work/out.log" 2>&1 </dev/null &
 pid=$!
-wait_for() {  # a window whose name matches $1
-    for _ in $(seq 900); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window \"$1\" appeared; the program wrote:" >&2
-    cat "$work/out.log" >&2
-    return 1
-}
+wait_for() { wait_for_window "$1" "$work/out.log" 90; }  # a window whose name matches $1
 box=$(wait_for "^KEZMOR Disclaimer$") || exit 1
 xdotool key --window "$box" Return
 main=$(wait_for "^Kezmor +$") || exit 1
