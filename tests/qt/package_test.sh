@@ -39,6 +39,9 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
     has -rw-r--r-- /usr/share/icons/hicolor/$size/apps/kezmor.png
 done
 has -rw-r--r-- /usr/share/icons/hicolor/scalable/apps/kezmor.svg
+# The file managers' right-click entries (Dolphin's service menu, Nemo's action).
+has -rw-r--r-- /usr/share/kio/servicemenus/kezmor.desktop
+has -rw-r--r-- /usr/share/nemo/actions/kezmor.nemo_action
 has -rw-r--r-- /usr/share/man/man1/kezmor.1.gz
 has -rw-r--r-- /usr/share/doc/kezmor/copyright
 has -rw-r--r-- /usr/share/doc/kezmor/changelog.Debian.gz
