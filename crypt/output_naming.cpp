@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
-#include "utf8_letter.h"
 #include "win32/code_page.h"
+#include "win32/utf8_letter.h"
 
 namespace {
 
@@ -20,28 +21,24 @@ char lower(char c) {
 
 // Where the file's own name begins and its extension, if any.
 struct Parts {
-    std::size_t name_start = 0;
     bool has_dot = false;
-    std::size_t ext_length = 0;
-    std::string ext;
-    // An extension the "!" cannot shorten: longer than three, or three bytes whose last lies
-    // inside a UTF-8 letter ("x\xC3\xA9" is "x" and one letter). Bytes that are no UTF-8 are
-    // three characters, as the format counts them.
+    std::string ext;  // as the name has it
+    // In an encrypted file's name: an extension whose "!" a decryption takes away again, longer
+    // than three bytes (with its "!"), or three bytes whose last lies inside a UTF-8 letter. Files
+    // that every earlier build made are named back so.
     bool kept_whole = false;
 };
 
 Parts parts_of(const std::string& path, OutputNaming& naming) {
     Parts parts;
     const std::size_t slash = path.rfind('\\');
-    parts.name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = path.rfind('.');
-    parts.has_dot = dot != std::string::npos && dot >= parts.name_start;
-    parts.ext_length = parts.has_dot ? path.size() - dot - 1 : 0;
+    parts.has_dot = dot != std::string::npos && dot >= name_start;
     parts.ext = parts.has_dot ? path.substr(dot + 1) : std::string();
     naming.stem = parts.has_dot ? path.substr(0, dot + 1) : path;
-    const bool cut = parts.ext_length == 3 &&
-                     ends_inside_utf8_letter(std::string_view(path).substr(parts.name_start));
-    parts.kept_whole = parts.has_dot && (parts.ext_length > 3 || cut);
+    const std::size_t n = parts.ext.size();
+    parts.kept_whole = parts.has_dot && (n > 3 || (n == 3 && ends_inside_utf8_letter(parts.ext)));
     return parts;
 }
 
@@ -50,27 +47,38 @@ Parts parts_of(const std::string& path, OutputNaming& naming) {
 OutputNaming name_encryption(const std::string& input_file) {
     OutputNaming naming;
     const Parts parts = parts_of(input_file, naming);
+    // The extension is counted and stored as the format stores it (on Windows, in the system's
+    // code page); one that cannot be stored so, or that the "!" cannot shorten, is kept whole.
+    const std::optional<std::string> stored = platform::extension_bytes(parts.ext);
+    const std::size_t n = stored ? stored->size() : 0;
+    const bool kept_whole =
+        parts.has_dot && (!stored || n > 3 || (n == 3 && platform::ends_inside_character(*stored)));
     set_ext(naming.new_ext, "   ");
     set_ext(naming.old_ext, "   ");
+    std::string new_name_ext = "   ";  // as the name shows it
     if (!parts.has_dot) {
         set_ext(naming.new_ext, "__!");
-    } else if (parts.ext_length == 3 && !parts.kept_whole) {
-        set_ext(naming.new_ext, parts.ext.substr(0, 2) + "!");
-        set_ext(naming.old_ext, parts.ext);
-    } else if (parts.ext_length == 2) {
-        set_ext(naming.new_ext, parts.ext + "!");
-        set_ext(naming.old_ext, parts.ext);
-    } else if (parts.ext_length == 1) {
+        new_name_ext = "__!";
+    } else if (!kept_whole && n == 3) {
+        set_ext(naming.new_ext, stored->substr(0, 2) + "!");
+        new_name_ext = platform::stored_name_text(stored->substr(0, 2)) + "!";
+        set_ext(naming.old_ext, *stored);
+    } else if (!kept_whole && n == 2) {
+        set_ext(naming.new_ext, *stored + "!");
+        new_name_ext = parts.ext + "!";
+        set_ext(naming.old_ext, *stored);
+    } else if (!kept_whole && n == 1) {
         set_ext(naming.new_ext, "__!");
-        set_ext(naming.old_ext, parts.ext);
+        new_name_ext = "__!";
+        set_ext(naming.old_ext, *stored);
     }
     for (char& c : naming.old_ext) {
         c = lower(c);
     }
     // A long extension keeps its name and gets "!" behind it; the header holds three spaces.
-    naming.output_file = parts.kept_whole ? input_file + "!"
-                         : parts.has_dot  ? naming.stem + naming.new_ext
-                                          : input_file + "." + naming.new_ext;
+    naming.output_file = kept_whole      ? input_file + "!"
+                         : parts.has_dot ? naming.stem + new_name_ext
+                                         : input_file + "." + new_name_ext;
     return naming;
 }
 
@@ -82,7 +90,16 @@ OutputNaming name_decryption(const std::string& input_file, const char* stored_e
     for (int i = 0; i < 3 && stored_ext[i] != '\0'; ++i) {
         naming.old_ext[i] = stored_ext[i];
     }
-    if (parts.kept_whole && input_file.back() == '!' && std::strcmp(naming.old_ext, "   ") == 0) {
+    // A long extension's "!" goes again. So does the "!" of any name that an encryption kept
+    // whole (on Windows, an extension the code page cannot hold): its name is the one the copy
+    // was made from.
+    bool made_whole = false;
+    if (!input_file.empty() && input_file.back() == '!') {
+        const OutputNaming made = name_encryption(input_file.substr(0, input_file.size() - 1));
+        made_whole = made.output_file == input_file && std::strcmp(made.old_ext, "   ") == 0;
+    }
+    if ((parts.kept_whole || made_whole) && !input_file.empty() && input_file.back() == '!' &&
+        std::strcmp(naming.old_ext, "   ") == 0) {
         naming.output_file = input_file.substr(0, input_file.size() - 1);
     } else {
         naming.output_file =

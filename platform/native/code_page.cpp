@@ -67,4 +67,48 @@ std::string stored_name_text(std::string_view stored) {
     return recoded(stored, system, CP_UTF8);
 }
 
+std::optional<std::string> extension_bytes(std::string_view name_text) {
+    if (name_text.empty()) {
+        return std::string();
+    }
+    const int length = static_cast<int>(name_text.size());
+    const int wide_length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name_text.data(), length, nullptr, 0);
+    if (wide_length <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name_text.data(), length, wide.data(), wide_length);
+    // Held only where no character needs the default or a best fit (which would store "O" for
+    // an omega).
+    static const UINT system = system_code_page();
+    BOOL defaulted = FALSE;
+    const int out_length = WideCharToMultiByte(system, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                               wide_length, nullptr, 0, nullptr, &defaulted);
+    if (out_length <= 0 || defaulted) {
+        return std::nullopt;
+    }
+    std::string out(static_cast<std::size_t>(out_length), '\0');
+    WideCharToMultiByte(system, WC_NO_BEST_FIT_CHARS, wide.data(), wide_length, out.data(),
+                        out_length, nullptr, &defaulted);
+    if (defaulted) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool ends_inside_character(std::string_view stored) {
+    static const UINT system = system_code_page();
+    // Walked from the start: only there is it known which bytes lead a double-byte character.
+    for (std::size_t at = 0; at < stored.size(); ++at) {
+        if (IsDBCSLeadByteEx(system, static_cast<BYTE>(stored[at])) && at + 1 < stored.size()) {
+            if (at + 2 == stored.size()) {
+                return true;
+            }
+            ++at;
+        }
+    }
+    return false;
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "code_page.h"
 
+#include "utf8_letter.h"
+
 #include <array>
 #include <cstdint>
 
@@ -74,6 +76,14 @@ std::optional<std::string> ansi_text(std::string_view typed, std::string* first_
 // Linux takes any bytes as a name, and the scripted program names files as the Linux one does.
 std::string stored_name_text(std::string_view stored) {
     return std::string(stored);
+}
+
+std::optional<std::string> extension_bytes(std::string_view name_text) {
+    return std::string(name_text);
+}
+
+bool ends_inside_character(std::string_view stored) {
+    return ends_inside_utf8_letter(stored);
 }
 
 }  // namespace platform

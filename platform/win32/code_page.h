@@ -22,4 +22,15 @@ std::optional<std::string> ansi_text(std::string_view typed, std::string* first_
 // stored them when they spoke that code page.
 std::string stored_name_text(std::string_view stored);
 
+// An extension of a name as an encrypted file's header stores it, byte for byte as the format's
+// files have it: on Linux the name's own bytes; on the real Windows program its characters in the
+// system's ANSI code page, or nothing when that code page cannot hold one of them (no best fit:
+// an extension is not stored as another).
+std::optional<std::string> extension_bytes(std::string_view name_text);
+
+// True when the stored bytes end inside a character, so that giving up their last byte would leave
+// half a character: on Linux a UTF-8 letter; on the real Windows program a double-byte code
+// page's character whose two bytes end them.
+bool ends_inside_character(std::string_view stored);
+
 }  // namespace platform
