@@ -4,6 +4,7 @@
 #include "afx/dialog.h"
 #include "afx/port.h"
 #include "backend/backend.h"
+#include "backend/dialog_manager.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void prepare_dialog(HWND /*window*/) {}
 std::optional<LRESULT> dialog_default(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CLOSE:
-            return SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+            return SendMessageA(window, WM_COMMAND, MAKEWPARAM(platform::escape_command, 0), 0);
         case WM_SETICON: {
             HICON icon = reinterpret_cast<HICON>(lparam);
             HICON& slot = wparam == ICON_BIG ? window->big_icon : window->small_icon;
