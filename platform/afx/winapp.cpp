@@ -1,7 +1,9 @@
+// The application object on either port.
+
 #include "afx/winapp.h"
 
-#include "backend/backend.h"
-#include "win32/user.h"
+#include "afx/port.h"
+#include "afx/wnd.h"
 
 namespace {
 CWinApp* the_app = nullptr;
@@ -25,24 +27,24 @@ BOOL CWinApp::InitInstance() {
 }
 
 HICON CWinApp::LoadIcon(UINT id) const {
-    return LoadIconA(m_hInstance, MAKEINTRESOURCEA(static_cast<int>(id)));
+    return port::load_icon(m_hInstance, id);
 }
 
 void CWinApp::BeginWaitCursor() {
     if (wait_cursor_depth_++ == 0) {
-        platform::backend().set_wait_cursor(true);
+        port::show_wait_cursor(true, m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
     }
 }
 
 void CWinApp::EndWaitCursor() {
     if (wait_cursor_depth_ > 0 && --wait_cursor_depth_ == 0) {
-        platform::backend().set_wait_cursor(false);
+        port::show_wait_cursor(false, m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
     }
 }
 
 void CWinApp::ShowProgress(ULONGLONG done, ULONGLONG total) {
     if (wait_cursor_depth_ > 0) {
-        platform::backend().show_progress(done, total);
+        port::show_progress(done, total);
     }
 }
 
@@ -50,10 +52,11 @@ void CWinApp::ShowProgress(ULONGLONG done, ULONGLONG total) {
 void CWinApp::OnHelp() {}
 
 void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
-    platform::dialog_colors() = {background, text};
+    port::set_dialog_colors(background, text);
 }
 
-// Linux draws its own controls: there is nothing to switch on.
+// The backends and Windows draw their controls in three dimensions by themselves: there is
+// nothing to switch on.
 BOOL CWinApp::Enable3dControls() {
     return TRUE;
 }

@@ -1,8 +1,10 @@
+// CWnd on either port: the message map first, then the window system's default procedure.
+
 #include "afx/wnd.h"
 
 #include "afx/ddx.h"
+#include "afx/port.h"
 #include "afx/winapp.h"
-#include "backend/backend.h"
 #include "win32/user.h"
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -17,7 +19,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         const UINT code = HIWORD(wparam);
         // While the framework writes the controls itself, their notifications are not delivered.
         const bool from_control = lparam != 0;
-        if (from_control && m_hWnd && m_hWnd->notify_lockout > 0) {
+        if (from_control && port::notifications_locked(m_hWnd)) {
             current_ = outer;
             return 0;
         }
@@ -40,12 +42,12 @@ LRESULT CWnd::Default() {
     return DefWindowProc(current_.message, current_.wparam, current_.lparam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/) {
-    return 0;
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+    return m_hWnd ? port::default_procedure(m_hWnd, message, wparam, lparam) : 0;
 }
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-    return MessageBoxA(m_hWnd, text, caption, type);
+    return port::message_box(m_hWnd, text, caption, type);
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {
@@ -54,7 +56,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-    return platform::send_message(m_hWnd, message, wparam, lparam);
+    return ::SendMessageA(m_hWnd, message, wparam, lparam);
 }
 
 BOOL CWnd::IsIconic() const {
@@ -75,9 +77,9 @@ BOOL CWnd::UpdateData(BOOL save_and_validate) {
         return FALSE;
     }
     CDataExchange dx(this, save_and_validate);
-    ++m_hWnd->notify_lockout;
+    port::lock_notifications(m_hWnd, true);
     DoDataExchange(&dx);
-    --m_hWnd->notify_lockout;
+    port::lock_notifications(m_hWnd, false);
     return TRUE;
 }
 

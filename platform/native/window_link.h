@@ -14,9 +14,4 @@ void attach(HWND window, CWnd* wnd);
 // The procedure the window had before it was attached, which does what the map leaves undone.
 LRESULT call_default(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// True while the framework writes the window's controls itself: their notifications are
-// swallowed, as the framework's data exchange promises.
-bool notifications_locked(HWND window);
-void lock_notifications(HWND window, bool lock);
-
 }  // namespace native

@@ -274,8 +274,14 @@ QWidget* TemplateDialog::control(int id) const {
     return it == controls_.end() ? nullptr : it->second;
 }
 
-int TemplateDialog::default_button() const {
-    return platform::default_button(*window_->dialog);
+int TemplateDialog::focused_control() const {
+    QWidget* focused = focusWidget();
+    for (const auto& [id, widget] : controls_) {
+        if (widget == focused) {
+            return id;
+        }
+    }
+    return 0;
 }
 
 void TemplateDialog::focus_first_tab_stop() {
@@ -333,14 +339,19 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
     }
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Enter on a push button presses it; anywhere else it is the default button, or OK.
-            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        case Qt::Key_Enter: {
+            // Which command Enter gives is the dialog manager's rule; the focused button that it
+            // names is pressed as a click presses it.
+            const int focused = focused_control();
+            const int command = platform::enter_command(*window_->dialog, focused);
+            auto* button = qobject_cast<QPushButton*>(control(command));
+            if (button && command == focused) {
                 button->click();
             } else {
-                send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(default_button()), BN_CLICKED), 0);
+                send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED), 0);
             }
             return;
+        }
         case Qt::Key_Escape:
             send(WM_COMMAND, MAKEWPARAM(platform::escape_command, BN_CLICKED), 0);
             return;
@@ -353,7 +364,7 @@ void TemplateDialog::reject() {
     if (busy_) {
         return;
     }
-    send(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    send(WM_COMMAND, MAKEWPARAM(platform::escape_command, BN_CLICKED), 0);
 }
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {

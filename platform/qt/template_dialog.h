@@ -68,7 +68,8 @@ class TemplateDialog : public QDialog {
     void build_menu();
     void build_controls(SIZE base);
     void name_controls_by_their_labels();
-    int default_button() const;
+    // The id of the control that has the keyboard focus, or 0 when none of them has it.
+    int focused_control() const;
 
     HWND window_;
     ClientArea* client_ = nullptr;

@@ -1,8 +1,8 @@
-// CDialog on Windows' dialog manager: the template is the program's resource, the modal loop and
-// its keyboard, default buttons and closing are Windows' own.
+// The framework's modal dialogs on Windows' dialog manager: the template is the program's
+// resource, the modal loop and its keyboard, default buttons and closing are Windows' own.
 
 #include "afx/dialog.h"
-
+#include "afx/port.h"
 #include "afx/winapp.h"
 #include "dialog_colors.h"
 #include "password_mask.h"
@@ -40,57 +40,35 @@ INT_PTR CALLBACK dialog_proc(HWND, UINT, WPARAM, LPARAM) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
-ON_COMMAND(IDOK, OnOK)
-ON_COMMAND(IDCANCEL, OnCancel)
-END_MESSAGE_MAP()
+namespace port {
 
-INT_PTR CDialog::DoModal() {
-    // Without a parent, a dialog is owned by the application's main window (when that is another).
-    CWnd* owner = parent_;
+INT_PTR run_modal(CDialog& dialog, UINT template_id, HWND owner) {
     CWinApp* app = AfxGetApp();
-    if (!owner) {
-        owner = app && app->m_pMainWnd != this ? app->m_pMainWnd : nullptr;
-    }
     HINSTANCE instance = app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
-    HWND outer = m_hWnd;
-    CreationWatch watch{this, nullptr, watching};
+    HWND outer = dialog.m_hWnd;
+    CreationWatch watch{&dialog, nullptr, watching};
     watching = &watch;
     watch.hook = SetWindowsHookExA(WH_CBT, &watch_creation, nullptr, GetCurrentThreadId());
-    const INT_PTR result = DialogBoxParamA(
-        instance, MAKEINTRESOURCEA(static_cast<WORD>(template_id_)),
-        owner ? owner->GetSafeHwnd() : nullptr, &dialog_proc, reinterpret_cast<LPARAM>(this));
+    const INT_PTR result =
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(static_cast<WORD>(template_id)), owner,
+                        &dialog_proc, reinterpret_cast<LPARAM>(&dialog));
     UnhookWindowsHookEx(watch.hook);
     watching = watch.outer;
-    m_hWnd = outer;
+    dialog.m_hWnd = outer;
     return result;
 }
 
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
+void end_modal(HWND window, int result) {
+    ::EndDialog(window, result);
 }
 
-void CDialog::EndDialog(int result) {
-    if (m_hWnd) {
-        ::EndDialog(m_hWnd, result);
-    }
+void prepare_dialog(HWND window) {
+    native::mask_passwords_with_stars(window);
 }
 
-void CDialog::OnOK() {
-    UpdateData(TRUE);
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+std::optional<LRESULT> dialog_default(HWND /*window*/, UINT message, WPARAM wparam,
+                                      LPARAM /*lparam*/) {
     switch (message) {
-        case WM_INITDIALOG:
-            native::mask_passwords_with_stars(m_hWnd);
-            return OnInitDialog();
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC:
             return native::paint_dialog_colors(reinterpret_cast<HDC>(wparam));
@@ -98,8 +76,10 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
             if (native::keep_wait_cursor()) {
                 return TRUE;
             }
-            return CWnd::DefWindowProc(message, wparam, lparam);
+            return std::nullopt;
         default:
-            return CWnd::DefWindowProc(message, wparam, lparam);
+            return std::nullopt;
     }
 }
+
+}  // namespace port
