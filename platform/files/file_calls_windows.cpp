@@ -1,5 +1,6 @@
 // The file calls on Windows. The reads, writes, flushes and closes of a run's open files go
-// through here, as on Linux, with Windows' own calls on the handles behind the descriptors. The
+// through here, as on Linux, and on to the Windows file calls in force (WindowsFileCalls) on the
+// handles behind the descriptors. The
 // calls that name files relative to an open folder, and the POSIX owners, modes and extended
 // attributes, have no Windows counterpart: the Windows held file and new file use Windows' calls
 // for those, and these entries fail with ENOSYS if anything asks.
@@ -12,6 +13,7 @@
 #include "files/errno_windows.h"
 #include "files/file_calls.h"
 #include "files/trash.h"
+#include "files/windows_file_calls_windows.h"
 
 namespace platform {
 namespace {
@@ -28,14 +30,6 @@ int unsupported() {
     return -1;
 }
 
-OVERLAPPED at(off_t offset) {
-    OVERLAPPED where{};
-    const auto position = static_cast<std::uint64_t>(offset);
-    where.Offset = static_cast<DWORD>(position & 0xFFFFFFFF);
-    where.OffsetHigh = static_cast<DWORD>(position >> 32);
-    return where;
-}
-
 // One call moves at most this much: the count must fit a DWORD.
 constexpr std::size_t largest_transfer = 1 << 30;
 
@@ -45,7 +39,7 @@ int FileCalls::openat(int, const char*, int, mode_t) {
     return unsupported();
 }
 int FileCalls::close(int fd) {
-    return ::_close(fd);
+    return windows_file_calls().close(fd);
 }
 int FileCalls::fstat(int fd, struct stat* info) {
     return ::fstat(fd, info);
@@ -57,10 +51,10 @@ int FileCalls::fcntl_setfl(int, int) {
     return unsupported();
 }
 ssize_t FileCalls::pread(int fd, void* data, std::size_t length, off_t offset) {
-    OVERLAPPED where = at(offset);
     DWORD got = 0;
     const auto count = static_cast<DWORD>(length < largest_transfer ? length : largest_transfer);
-    if (!ReadFile(handle_of(fd), data, count, &got, &where)) {
+    if (!windows_file_calls().read_at(handle_of(fd), data, count,
+                                      static_cast<std::uint64_t>(offset), &got)) {
         if (GetLastError() == ERROR_HANDLE_EOF) {
             return 0;
         }
@@ -69,16 +63,16 @@ ssize_t FileCalls::pread(int fd, void* data, std::size_t length, off_t offset) {
     return static_cast<ssize_t>(got);
 }
 ssize_t FileCalls::pwrite(int fd, const void* data, std::size_t length, off_t offset) {
-    OVERLAPPED where = at(offset);
     DWORD put = 0;
     const auto count = static_cast<DWORD>(length < largest_transfer ? length : largest_transfer);
-    if (!WriteFile(handle_of(fd), data, count, &put, &where)) {
+    if (!windows_file_calls().write_at(handle_of(fd), data, count,
+                                       static_cast<std::uint64_t>(offset), &put)) {
         return fail_with_last_error();
     }
     return static_cast<ssize_t>(put);
 }
 int FileCalls::fsync(int fd) {
-    return FlushFileBuffers(handle_of(fd)) ? 0 : fail_with_last_error();
+    return windows_file_calls().flush(handle_of(fd)) ? 0 : fail_with_last_error();
 }
 int FileCalls::fchmod(int, mode_t) {
     return unsupported();

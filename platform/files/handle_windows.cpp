@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "files/errno_windows.h"
+#include "files/windows_file_calls_windows.h"
 
 namespace platform {
 namespace {
@@ -27,22 +28,23 @@ File file_of(HANDLE handle) {
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (fd < 0) {
-        CloseHandle(handle);
+        windows_file_calls().close_handle(handle);
         errno = EMFILE;
     }
     return File(fd);
 }
 
 HANDLE open_to_look(const std::wstring& path) {
-    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return windows_file_calls().create_file(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool same_file(HANDLE a, HANDLE b) {
     BY_HANDLE_FILE_INFORMATION one{};
     BY_HANDLE_FILE_INFORMATION two{};
-    return GetFileInformationByHandle(a, &one) && GetFileInformationByHandle(b, &two) &&
+    WindowsFileCalls& calls = windows_file_calls();
+    return calls.get_information(a, &one) && calls.get_information(b, &two) &&
            one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
            one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
 }
@@ -50,8 +52,9 @@ bool same_file(HANDLE a, HANDLE b) {
 bool identity_of(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO times{};
-    if (!GetFileInformationByHandle(handle, &info) ||
-        !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times)) {
+    WindowsFileCalls& calls = windows_file_calls();
+    if (!calls.get_information(handle, &info) ||
+        !calls.get_information_ex(handle, FileBasicInfo, &times, sizeof times)) {
         fail_with_last_error();
         return false;
     }

@@ -13,6 +13,7 @@
 #include "files/handle_windows.h"
 #include "files/held_file.h"
 #include "files/trash.h"
+#include "files/windows_file_calls_windows.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
 
@@ -36,8 +37,7 @@ std::wstring full_path(const std::wstring& path) {
 // Whether the handle may write: a write of nothing is refused on a handle without write access.
 bool may_write(HANDLE handle) {
     DWORD put = 0;
-    OVERLAPPED where{};
-    return WriteFile(handle, "", 0, &put, &where) != FALSE;
+    return windows_file_calls().write_at(handle, "", 0, 0, &put) != FALSE;
 }
 
 FileKind kind_of_attributes(DWORD attributes) {
@@ -63,7 +63,8 @@ HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
     }
     const std::wstring call =
         winpath::needs_long_path_form(name.size()) ? winpath::long_path_form(name) : name;
-    const DWORD attributes = GetFileAttributesW(call.c_str());
+    WindowsFileCalls& calls = windows_file_calls();
+    const DWORD attributes = calls.get_attributes(call.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         fail_with_last_error();
         return Hold::cannot_open;
@@ -73,28 +74,29 @@ HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
         return Hold::not_regular;
     }
     constexpr DWORD look_only = FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE handle = CreateFileW(call.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, look_only, nullptr);
+    HANDLE handle = calls.create_file(call.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ, OPEN_EXISTING, look_only);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = CreateFileW(call.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, look_only, nullptr);
+        handle = calls.create_file(call.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   OPEN_EXISTING, look_only);
     }
     if (handle == INVALID_HANDLE_VALUE) {
         fail_with_last_error();
         return Hold::cannot_open;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+    const DWORD type = calls.get_type(handle);
+    if (type != FILE_TYPE_DISK || !calls.get_information(handle, &info) ||
         kind_of_attributes(info.dwFileAttributes) != FileKind::regular) {
         // Another thing took the name between the look and the open.
-        kind_ = GetFileType(handle) == FILE_TYPE_DISK ? kind_of_attributes(info.dwFileAttributes)
-                                                      : FileKind::character_device;
-        CloseHandle(handle);
+        kind_ = type == FILE_TYPE_DISK ? kind_of_attributes(info.dwFileAttributes)
+                                       : FileKind::character_device;
+        calls.close_handle(handle);
         errno = EBUSY;  // the name leads elsewhere now
         return kind_ == FileKind::regular ? Hold::cannot_open : Hold::not_regular;
     }
     if (!identity_of(handle, identity_)) {
-        CloseHandle(handle);
+        calls.close_handle(handle);
         return Hold::cannot_open;
     }
     file_ = file_of(handle);
@@ -137,20 +139,19 @@ bool HeldFile::is(const std::string& windows_path) const {
         return false;
     }
     const bool same = same_file(named, handle_of(file_));
-    CloseHandle(named);
+    windows_file_calls().close_handle(named);
     return same;
 }
 
 File HeldFile::reopen(bool for_writing) const {
-    HANDLE process = GetCurrentProcess();
+    WindowsFileCalls& calls = windows_file_calls();
     HANDLE again = nullptr;
-    if (!DuplicateHandle(process, handle_of(file_), process, &again, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
+    if (!calls.reopen(handle_of(file_), &again)) {
         fail_with_last_error();
         return File();
     }
     if (for_writing && !may_write(again)) {
-        CloseHandle(again);
+        calls.close_handle(again);
         errno = EACCES;
         return File();
     }
@@ -166,7 +167,7 @@ NameState HeldFile::name_in_folder(const std::string& name) const {
     if (path.empty()) {
         return NameState::other_file;
     }
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+    if (windows_file_calls().get_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
         GetLastError() == ERROR_FILE_NOT_FOUND) {
         return NameState::free;
     }
@@ -175,8 +176,7 @@ NameState HeldFile::name_in_folder(const std::string& name) const {
 
 bool HeldFile::name_fits(const std::string& name) const {
     DWORD longest = 255;
-    GetVolumeInformationByHandleW(handle_of(folder_), nullptr, 0, nullptr, &longest, nullptr,
-                                  nullptr, 0);
+    windows_file_calls().get_volume_information(handle_of(folder_), &longest);
     const auto units = winpath::to_wide(name);
     return units && units->size() <= longest;
 }
@@ -189,8 +189,9 @@ HeldFile::Removal HeldFile::remove_name() {
     }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handle_of(file_), FileDispositionInfo, &disposition,
-                                    sizeof disposition)) {
+    WindowsFileCalls& calls = windows_file_calls();
+    if (!calls.set_information(handle_of(file_), FileDispositionInfo, &disposition,
+                               sizeof disposition)) {
         fail_with_last_error();
         return Removal::failed;
     }
@@ -198,7 +199,7 @@ HeldFile::Removal HeldFile::remove_name() {
     if (file_.close() != 0) {
         return Removal::failed;
     }
-    if (GetFileAttributesW(wide(host_path()).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (calls.get_attributes(wide(host_path()).c_str()) != INVALID_FILE_ATTRIBUTES) {
         errno = EBUSY;
         return Removal::failed;
     }

@@ -13,6 +13,7 @@
 #include "files/errno_windows.h"
 #include "files/handle_windows.h"
 #include "files/new_file.h"
+#include "files/windows_file_calls_windows.h"
 #include "paths/wide_windows.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ std::string folder_of(const HeldFile& file) {
 int NewFile::create_beside(const HeldFile& input) {
     folder_ = input.folder();
     const std::string folder = folder_of(input);
+    WindowsFileCalls& calls = windows_file_calls();
     for (int attempt = 0; !file_ && attempt < 16; ++attempt) {
         const std::string path = folder + private_name(".tmp");
         const auto name = winpath::to_file_name(path);
@@ -36,8 +38,8 @@ int NewFile::create_beside(const HeldFile& input) {
             return -1;
         }
         HANDLE handle =
-            CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
-                        FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            calls.create_file(name->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+                              FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
         if (handle == INVALID_HANDLE_VALUE) {
             fail_with_last_error();
             if (errno != EEXIST) {
@@ -47,7 +49,7 @@ int NewFile::create_beside(const HeldFile& input) {
         }
         file_ = file_of(handle);
         if (!file_) {
-            DeleteFileW(name->c_str());
+            calls.delete_file(name->c_str());
             return -1;
         }
         temporary_ = path;
@@ -67,10 +69,8 @@ int NewFile::reopen(int) {
     // The drivers that lose writes through a handle that has written further on are Linux's;
     // here a duplicate of the handle goes on, keeping the access that naming and removal need,
     // and the close of the one that wrote is still checked.
-    HANDLE process = GetCurrentProcess();
     HANDLE again = nullptr;
-    if (!DuplicateHandle(process, handle_of(file_), process, &again, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
+    if (!windows_file_calls().reopen(handle_of(file_), &again)) {
         return fail_with_last_error();
     }
     File next = file_of(again);
@@ -84,14 +84,13 @@ int NewFile::reopen(int) {
 int NewFile::take_access_of(const HeldFile& model) {
     PACL acl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
+    WindowsFileCalls& calls = windows_file_calls();
     DWORD error =
-        GetSecurityInfo(handle_of(model.file()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                        nullptr, &acl, nullptr, &descriptor);
+        calls.get_security(handle_of(model.file()), DACL_SECURITY_INFORMATION, &acl, &descriptor);
     if (error == ERROR_SUCCESS) {
         // Protected: the folder's inheritable entries must not widen what the output allows.
-        error = SetSecurityInfo(handle_of(file_), SE_FILE_OBJECT,
-                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, acl, nullptr);
+        error = calls.set_security(
+            handle_of(file_), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, acl);
         LocalFree(descriptor);
     }
     // A file system without access-control lists (FAT) has none to give.
@@ -128,8 +127,8 @@ int NewFile::give_name(const HeldFile& beside, const std::string& name) {
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target->size() * sizeof(wchar_t));
     std::copy(target->begin(), target->end(), rename->FileName);
-    if (!SetFileInformationByHandle(handle_of(file_), FileRenameInfo, rename,
-                                    static_cast<DWORD>(bytes))) {
+    if (!windows_file_calls().set_information(handle_of(file_), FileRenameInfo, rename,
+                                              static_cast<DWORD>(bytes))) {
         return fail_with_last_error();
     }
     temporary_.clear();
@@ -151,7 +150,7 @@ bool NewFile::still_named() const {
         return false;
     }
     const bool same = same_file(named, handle_of(file_));
-    CloseHandle(named);
+    windows_file_calls().close_handle(named);
     return same;
 }
 
@@ -159,25 +158,26 @@ int NewFile::sync_folder() const {
     // NTFS writes the rename to its log, which a flush of the file commits. The folder is flushed
     // as well where the file system lets a folder be opened for it; elsewhere (FAT, or without
     // the right to write the folder) the flush of the file is all there is.
-    if (!FlushFileBuffers(handle_of(file_))) {
+    WindowsFileCalls& calls = windows_file_calls();
+    if (!calls.flush(handle_of(file_))) {
         return fail_with_last_error();
     }
     std::wstring path(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(handle_of(file_), path.data(),
-                                             static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    DWORD length = calls.get_final_path(handle_of(file_), path.data(),
+                                        static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
     if (length >= path.size()) {
         path.resize(length + 1);
-        length = GetFinalPathNameByHandleW(handle_of(file_), path.data(),
-                                           static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        length = calls.get_final_path(handle_of(file_), path.data(),
+                                      static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
     }
     path.resize(length);
     path = path.substr(0, path.find_last_of(L'\\') + 1);
-    HANDLE folder = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE folder = calls.create_file(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (folder != INVALID_HANDLE_VALUE) {
-        FlushFileBuffers(folder);
-        CloseHandle(folder);
+        calls.flush(folder);
+        calls.close_handle(folder);
     }
     return 0;
 }
@@ -188,8 +188,8 @@ bool NewFile::discard() {
         // Removed through its own handle: the temporary name cannot lead to another file.
         FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
-        removed = SetFileInformationByHandle(handle_of(file_), FileDispositionInfo, &disposition,
-                                             sizeof disposition) != 0;
+        removed = windows_file_calls().set_information(handle_of(file_), FileDispositionInfo,
+                                                       &disposition, sizeof disposition) != 0;
     }
     file_.close();
     if (removed) {

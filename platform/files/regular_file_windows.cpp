@@ -14,6 +14,7 @@
 #include "files/file_calls.h"
 #include "files/read_blocks.h"
 #include "files/regular_file.h"
+#include "files/windows_file_calls_windows.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
 
@@ -33,7 +34,7 @@ Look look_up(const char* windows_path) {
         return look;
     }
     // A link is followed, as an open would follow it, to see what it leads to.
-    const DWORD attributes = GetFileAttributesW(name->c_str());
+    const DWORD attributes = windows_file_calls().get_attributes(name->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         fail_with_last_error();
@@ -67,24 +68,25 @@ RegularFile::RegularFile(const char* windows_path) {
     if (state_ != FileState::regular) {
         return;
     }
-    HANDLE handle = CreateFileW(look.path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    WindowsFileCalls& calls = windows_file_calls();
+    HANDLE handle = calls.create_file(look.path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (handle == INVALID_HANDLE_VALUE) {
         fail_with_last_error();
         state_ = FileState::cannot_open;
         error_ = errno;
         return;
     }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
+    if (calls.get_type(handle) != FILE_TYPE_DISK) {
+        calls.close_handle(handle);
         state_ = FileState::not_regular;
         error_ = 0;
         return;
     }
     fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd_ < 0) {
-        CloseHandle(handle);
+        calls.close_handle(handle);
         state_ = FileState::cannot_open;
         error_ = EMFILE;
     }

@@ -9,20 +9,11 @@
 #include "files/errno_windows.h"
 #include "files/recycle_sink_windows.h"
 #include "files/trash.h"
+#include "files/windows_file_calls_windows.h"
 #include "paths/wide_windows.h"
 
 namespace platform {
 namespace {
-
-template <typename T>
-struct Released {
-    T* pointer = nullptr;
-    ~Released() {
-        if (pointer) {
-            pointer->Release();
-        }
-    }
-};
 
 class ComApartment {
   public:
@@ -76,43 +67,19 @@ int move_host_file_to_trash(const std::string& host_path) {
     if (!name || name->empty()) {
         return fail(ENOENT);
     }
-    if (GetFileAttributesW(name->c_str()) == INVALID_FILE_ATTRIBUTES) {
+    WindowsFileCalls& calls = windows_file_calls();
+    if (calls.get_attributes(name->c_str()) == INVALID_FILE_ATTRIBUTES) {
         return fail(ENOENT);
     }
     ComApartment apartment;
     if (!apartment.usable()) {
         return fail(ENOTSUP);
     }
-    Released<IFileOperation> operation;
-    HRESULT result = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_IFileOperation,
-                                      reinterpret_cast<void**>(&operation.pointer));
-    if (FAILED(result)) {
-        return fail(result);
-    }
-    Released<IShellItem> item;
-    result = SHCreateItemFromParsingName(name->c_str(), nullptr, IID_IShellItem,
-                                         reinterpret_cast<void**>(&item.pointer));
-    if (FAILED(result)) {
-        return fail(result);
-    }
     // No dialog of the shell's own: the program tells the user what happened.
     const DWORD flags = FOF_ALLOWUNDO | FOF_NO_UI | FOFX_RECYCLEONDELETE | FOFX_EARLYFAILURE;
     RecycleOnlySink sink;
-    DWORD cookie = 0;
-    result = operation.pointer->SetOperationFlags(flags);
-    if (SUCCEEDED(result)) {
-        result = operation.pointer->Advise(&sink, &cookie);
-    }
-    if (FAILED(result)) {
-        return fail(result);
-    }
-    result = operation.pointer->DeleteItem(item.pointer, nullptr);
-    if (SUCCEEDED(result)) {
-        result = operation.pointer->PerformOperations();
-    }
     BOOL aborted = FALSE;
-    operation.pointer->GetAnyOperationsAborted(&aborted);
-    operation.pointer->Unadvise(cookie);
+    const HRESULT result = calls.recycle(name->c_str(), flags, &sink, &aborted);
     if (sink.refused()) {
         // The bin cannot take the file here: it stays where it is.
         return fail_with_reason(EXDEV, "its drive has no Recycle Bin");
@@ -124,7 +91,7 @@ int move_host_file_to_trash(const std::string& host_path) {
         return fail(EIO);
     }
     // The operation said it was done: the file must be gone from its name.
-    if (GetFileAttributesW(name->c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (calls.get_attributes(name->c_str()) != INVALID_FILE_ATTRIBUTES) {
         return fail(EIO);
     }
     return 0;
