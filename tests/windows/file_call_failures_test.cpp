@@ -13,6 +13,7 @@
 #include "files/errno_windows.h"
 #include "files/held_file.h"
 #include "files/new_file.h"
+#include "files/regular_file.h"
 #include "windows_files.h"
 
 namespace {
@@ -47,6 +48,10 @@ class FileCallFailures : public WindowsFiles, public testing::WithParamInterface
         NewFile output;
         if (output.create_beside(input) != 0) {
             return "create";
+        }
+        char plain[16];
+        if (input.file().read_at(0, plain, sizeof plain) != 5) {
+            return "read";
         }
         if (output.append("encrypted", 9) != 0) {
             return "write";
@@ -127,8 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"create_file", "input", 1, ERROR_SHARING_VIOLATION, "hold", EACCES, "input", nullptr},
         // The input's deletion is pending: it is going, and the run leaves it to go.
         Row{"create_file", "input", 1, ERROR_DELETE_PENDING, "hold", EIO, "input", nullptr},
+        Row{"get_attributes", "input", 1, ERROR_ACCESS_DENIED, "hold", EACCES, "input", nullptr},
         Row{"create_file", "output", 1, ERROR_DISK_FULL, "create", ENOSPC, "input", nullptr},
         Row{"create_file", "output", 1, ERROR_ACCESS_DENIED, "create", EACCES, "input", nullptr},
+        // Another program locked a part of the input.
+        Row{"read_at", "input", 1, ERROR_LOCK_VIOLATION, "read", EACCES, "input", nullptr},
         Row{"write_at", "output", 1, ERROR_DISK_FULL, "write", ENOSPC, "input", nullptr},
         Row{"get_security", "input", 1, ERROR_ACCESS_DENIED, "access", EACCES, "input", nullptr},
         Row{"set_security", "output", 1, ERROR_ACCESS_DENIED, "access", EACCES, "input", nullptr},
@@ -167,5 +175,33 @@ INSTANTIATE_TEST_SUITE_P(EachError, RecycleFailures,
                          testing::Values(RecycleRow{ERROR_ACCESS_DENIED, EACCES},
                                          RecycleRow{ERROR_FILE_NOT_FOUND, ENOENT},
                                          RecycleRow{ERROR_DISK_FULL, EIO}));
+
+// The key file's look and open failing: it is not read, and the error is the open's.
+struct KeyRow {
+    const char* call;
+    DWORD error;
+    platform::FileState state;
+    int errno_value;
+};
+
+class KeyFileFailures : public WindowsFiles, public testing::WithParamInterface<KeyRow> {};
+
+TEST_P(KeyFileFailures, AreToldAsTheFilesState) {
+    write("kezmor.key", "key bytes");
+    FailingWindowsCalls calls;
+    calls.fail({GetParam().call, "input", 1}, GetParam().error);
+    platform::RegularFile key(path("kezmor.key").c_str());
+    ASSERT_TRUE(calls.failed()) << "the chosen call was not made";
+    EXPECT_EQ(key.state(), GetParam().state);
+    EXPECT_EQ(key.error(), GetParam().errno_value);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, KeyFileFailures,
+                         testing::Values(KeyRow{"get_attributes", ERROR_ACCESS_DENIED,
+                                                platform::FileState::cannot_open, EACCES},
+                                         KeyRow{"get_attributes", ERROR_FILE_NOT_FOUND,
+                                                platform::FileState::missing, ENOENT},
+                                         KeyRow{"create_file", ERROR_SHARING_VIOLATION,
+                                                platform::FileState::cannot_open, EACCES}));
 
 }  // namespace
