@@ -33,30 +33,7 @@ std::string absolute_handed_path(std::string_view path) {
         whole = start_folder() + "/";
     }
     whole += path;
-    std::vector<std::string_view> parts;
-    const std::string_view text = whole;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('/', pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view part = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-    }
-    std::string clean;
-    for (const std::string_view part : parts) {
-        clean += '/';
-        clean += part;
-    }
-    return clean.empty() ? "/" : clean;
+    return winpath::without_dot_components(whole);
 }
 
 HandedFile check_handed_file(const std::string& absolute) {

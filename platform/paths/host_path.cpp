@@ -1,5 +1,7 @@
 #include "host_path.h"
 
+#include <vector>
+
 #include "folder_scan.h"
 #include "win_path.h"
 
@@ -79,6 +81,32 @@ HostToWindows host_to_windows(std::string_view host_path) {
         windows += '\\';
     }
     return {windows, {}};
+}
+
+std::string without_dot_components(std::string_view absolute) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    while (pos <= absolute.size()) {
+        std::size_t end = absolute.find('/', pos);
+        if (end == std::string_view::npos) {
+            end = absolute.size();
+        }
+        const std::string_view part = absolute.substr(pos, end - pos);
+        pos = end + 1;
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+    }
+    std::string clean;
+    for (const std::string_view part : parts) {
+        clean += '/';
+        clean += part;
+    }
+    return clean.empty() ? "/" : clean;
 }
 
 }  // namespace winpath

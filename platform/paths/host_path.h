@@ -17,4 +17,9 @@ struct HostToWindows {
 // folder apart from letter case, since the program could not tell the two apart.
 HostToWindows host_to_windows(std::string_view host_path);
 
+// An absolute host path with its "." and ".." taken away by the text, as Windows takes them away
+// from its paths (".." above the root stays at the root), and no empty components: "/a/./b/../c/"
+// gives "/a/c".
+std::string without_dot_components(std::string_view absolute);
+
 }  // namespace winpath

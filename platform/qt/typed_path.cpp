@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <optional>
-#include <vector>
 
 #include "paths/host_path.h"
 #include "paths/resolve.h"
@@ -42,28 +41,7 @@ std::string absolute_host_path(const std::string& typed, const TypedPathContext&
     std::string path = is_home_relative(typed) ? context.home + typed.substr(1)
                        : typed.front() == '/'  ? typed
                                                : context.folder + "/" + typed;
-    std::vector<std::string> parts;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t end = path.find('/', pos);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string part = path.substr(pos, end - pos);
-        pos = end + 1;
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-    }
-    std::string clean;
-    for (const auto& part : parts) {
-        clean += "/" + part;
-    }
-    return clean.empty() ? "/" : clean;
+    return winpath::without_dot_components(path);
 }
 
 bool exists(const std::string& host) {
