@@ -6,6 +6,8 @@
 
 #include "win32/code_page.h"
 
+#include "paths/wide_windows.h"
+
 #include <windows.h>
 
 #include <cwchar>
@@ -71,25 +73,23 @@ std::optional<std::string> extension_bytes(std::string_view name_text) {
     if (name_text.empty()) {
         return std::string();
     }
-    const int length = static_cast<int>(name_text.size());
-    const int wide_length =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name_text.data(), length, nullptr, 0);
-    if (wide_length <= 0) {
+    // The program's text, as the file layer reads it (the A calls' code page, UTF-8).
+    const std::optional<std::wstring> wide = winpath::to_wide(name_text);
+    if (!wide) {
         return std::nullopt;
     }
-    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, name_text.data(), length, wide.data(), wide_length);
+    const int wide_length = static_cast<int>(wide->size());
     // Held only where no character needs the default or a best fit (which would store "O" for
     // an omega).
     static const UINT system = system_code_page();
     BOOL defaulted = FALSE;
-    const int out_length = WideCharToMultiByte(system, WC_NO_BEST_FIT_CHARS, wide.data(),
+    const int out_length = WideCharToMultiByte(system, WC_NO_BEST_FIT_CHARS, wide->data(),
                                                wide_length, nullptr, 0, nullptr, &defaulted);
     if (out_length <= 0 || defaulted) {
         return std::nullopt;
     }
     std::string out(static_cast<std::size_t>(out_length), '\0');
-    WideCharToMultiByte(system, WC_NO_BEST_FIT_CHARS, wide.data(), wide_length, out.data(),
+    WideCharToMultiByte(system, WC_NO_BEST_FIT_CHARS, wide->data(), wide_length, out.data(),
                         out_length, nullptr, &defaulted);
     if (defaulted) {
         return std::nullopt;
