@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,24 @@
 #include "held_file.h"
 
 namespace platform {
+
+// Whether a new file may take `name` beside the held file, as give_name decides it on every
+// platform: 0 when no entry answers to it in any letter case; -1 (errno EEXIST) when one does;
+// -2 (errno set) when the folder could not be read, so that nothing is known of the name.
+inline int name_free_beside(const HeldFile& beside, const std::string& name) {
+    switch (beside.name_in_folder(name)) {
+        case NameState::free:
+            return 0;
+        case NameState::unreadable:
+            return -2;
+        case NameState::this_file:
+        case NameState::other_file:
+        case NameState::no_name:
+            break;
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 class NewFile {
   public:

@@ -102,12 +102,8 @@ int NewFile::take_access_of(const HeldFile& model) {
 }
 
 int NewFile::give_name(const HeldFile& beside, const std::string& name) {
-    if (const NameState state = beside.name_in_folder(name); state != NameState::free) {
-        if (state == NameState::unreadable) {
-            return -2;
-        }
-        errno = EEXIST;
-        return -1;
+    if (const int refused = name_free_beside(beside, name); refused != 0) {
+        return refused;
     }
     const auto target = winpath::to_file_name(folder_of(beside) + name);
     if (!target) {
