@@ -1,12 +1,12 @@
 #include "handed_choice.h"
 
-#include "paths/handed_path.h"
+#include "files/handed_file.h"
 
 DialogStart handed_choice(CWnd& dialog, const std::string& handed, std::size_t max_path) {
     if (handed.empty()) {
         return {};
     }
-    winpath::HandedFile file = winpath::check_handed_file(handed);
+    platform::HandedFile file = platform::check_handed_file(handed);
     if (file.problem.empty() && file.windows.size() > max_path) {
         file.problem = "its path is longer than " + std::to_string(max_path) + " characters";
     }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <random>
 
-#include "file_calls.h"
+#include "open_file_calls.h"
 
 namespace platform {
 
@@ -38,9 +38,8 @@ std::int64_t File::read_at(std::int64_t offset, void* data, std::size_t length) 
     auto* bytes = static_cast<unsigned char*>(data);
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t got =
-            file_calls().pread(fd_, bytes + done, length - done,
-                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t got = open_file::pread(fd_, bytes + done, length - done,
+                                             static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -70,8 +69,8 @@ int File::write_at(std::int64_t offset, const void* data, std::size_t length,
     } count{written, done};
     while (done < length) {
         const ssize_t put =
-            file_calls().pwrite(fd_, bytes + done, length - done,
-                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+            open_file::pwrite(fd_, bytes + done, length - done,
+                              static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -92,12 +91,11 @@ bool File::next_data(std::int64_t from, std::int64_t end, std::int64_t& start,
     if (from >= end) {
         return false;
     }
-    FileCalls& calls = file_calls();
-    const off_t data = calls.seek_data(fd_, static_cast<off_t>(from));
+    const off_t data = open_file::seek_data(fd_, static_cast<off_t>(from));
     if (data < 0 && errno == ENXIO) {
         return false;  // only a hole from here to the end
     }
-    const off_t hole = data < 0 ? -1 : calls.seek_hole(fd_, data);
+    const off_t hole = data < 0 ? -1 : open_file::seek_hole(fd_, data);
     if (data < 0 || hole < 0) {
         start = from;
         stop = end;
@@ -111,19 +109,19 @@ bool File::next_data(std::int64_t from, std::int64_t end, std::int64_t& start,
 void File::pace_writeback(std::int64_t before, std::int64_t after) const {
     constexpr std::int64_t every = 8 << 20;
     if (after / every != before / every) {
-        file_calls().start_writeback(fd_);
+        open_file::start_writeback(fd_);
     }
 }
 
 int File::sync() const {
-    return file_calls().fsync(fd_) == 0 ? 0 : -1;
+    return open_file::fsync(fd_) == 0 ? 0 : -1;
 }
 
 int File::close() {
     if (fd_ < 0) {
         return 0;
     }
-    return file_calls().close(release()) == 0 ? 0 : -1;
+    return open_file::close(release()) == 0 ? 0 : -1;
 }
 
 }  // namespace platform

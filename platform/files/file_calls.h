@@ -1,8 +1,9 @@
 #pragma once
-// The system calls through which a run touches its files: the open input, its folder, the output
-// and the wipe. Every one goes through the installed FileCalls, so that a test can put a double in
-// its place that fails a chosen call with a chosen error. The program itself installs nothing: it
-// runs on the system's own calls.
+// The system calls through which a run on Linux touches its files: the handed file, the open
+// input, its folder, the output, the wipe and the trash. Every one goes through the installed
+// FileCalls, so that a test can put a double in its place that fails a chosen call with a chosen
+// error. The program itself installs nothing: it runs on the system's own calls. The Windows
+// program's calls are Windows' own (WindowsFileCalls).
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "file_calls.h"
+#include "open_file_calls.h"
 #include "read_blocks.h"
 #include "regular_file.h"
 
@@ -12,7 +12,7 @@ namespace platform {
 
 RegularFile::~RegularFile() {
     if (fd_ >= 0) {
-        file_calls().close(fd_);
+        open_file::close(fd_);
     }
 }
 
@@ -26,7 +26,7 @@ int RegularFile::read_blocks(std::size_t limit,
     std::size_t left = limit;
     off_t at = 0;
     while (left > 0) {
-        const ssize_t got = file_calls().pread(fd_, buffer.get(), std::min(left, block), at);
+        const ssize_t got = open_file::pread(fd_, buffer.get(), std::min(left, block), at);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "files/errno_windows.h"
-#include "files/file_calls.h"
 #include "files/read_blocks.h"
 #include "files/regular_file.h"
 #include "files/windows_file_calls_windows.h"

@@ -1,6 +1,5 @@
 #include "handed_path.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,18 +33,6 @@ std::string absolute_handed_path(std::string_view path) {
     }
     whole += path;
     return winpath::without_dot_components(whole);
-}
-
-HandedFile check_handed_file(const std::string& absolute) {
-    struct stat info {};
-    if (lstat(absolute.c_str(), &info) != 0) {
-        return {{}, "it is not an existing file"};
-    }
-    if (stat(absolute.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return {{}, "it is a folder"};
-    }
-    HostToWindows path = host_to_windows(absolute);
-    return {std::move(path.windows), std::move(path.problem)};
 }
 
 }  // namespace winpath

@@ -26,16 +26,4 @@ std::string absolute_handed_path(std::string_view path) {
     }
 }
 
-HandedFile check_handed_file(const std::string& absolute) {
-    const auto wide = to_wide(absolute);
-    const DWORD attributes = wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {{}, "it is not an existing file"};
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return {{}, "it is a folder"};
-    }
-    return {absolute, {}};
-}
-
 }  // namespace winpath

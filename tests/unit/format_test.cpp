@@ -16,7 +16,7 @@
 #include "body_proof.h"
 #include "crc.h"
 #include "drive_c.h"
-#include "failing_calls.h"
+#include "failing_transfer.h"
 #include "format.h"
 #include "key_file.h"
 #include "long_password.h"
@@ -207,14 +207,12 @@ TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
     // The stored signature, then the body: a failure at either is a read failure, whatever the
     // password, and a stored signature of zeros does not match an unread body.
     for (int nth : {1, 2}) {
-        FailingCalls calls;
-        calls.fail("pread", nth, EIO);
+        FailingTransfer failing(FailingTransfer::Call::read, nth);
         EXPECT_EQ(check_password(held, "Secret"), -1) << "read " << nth;
-        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(errno, FailingTransfer::error(FailingTransfer::Call::read));
         char signature[5] = "abcd";
         if (nth == 1) {
-            FailingCalls again;
-            again.fail("pread", 1, EIO);
+            FailingTransfer again(FailingTransfer::Call::read, 1);
             EXPECT_EQ(compute_signature(held, "Secret", signature), 1);
             EXPECT_STREQ(signature, "abcd") << "left as it was";
         }
@@ -225,8 +223,7 @@ TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
                                  std::string(11, '\0') + "body");
     platform::HeldFile zeros;
     ASSERT_EQ(zeros.hold("C:\\ZEROS.DO!"), platform::HeldFile::Hold::held);
-    FailingCalls calls;
-    calls.fail("pread", 2, EIO);
+    FailingTransfer failing(FailingTransfer::Call::read, 2);
     EXPECT_EQ(check_password(zeros, "Secret"), -1);
 }
 
@@ -291,12 +288,11 @@ TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
     }
     // A read that fails in any part fails the whole.
     for (int nth : {1, 20, 49}) {
-        FailingCalls calls;
-        calls.fail("pread", nth, EIO);
+        FailingTransfer failing(FailingTransfer::Call::read, nth);
         std::uint16_t crc = 0;
         errno = 0;
         EXPECT_FALSE(body_crc(held.file(), header_size, held.size(), crc)) << "read " << nth;
-        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(errno, FailingTransfer::error(FailingTransfer::Call::read));
     }
 }
 
@@ -357,14 +353,13 @@ TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
     ASSERT_EQ(output.hold("C:\\OUT.BI!"), platform::HeldFile::Hold::held);
     ASSERT_EQ(input.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
     for (int nth : {1, 2, 77, 150}) {
-        FailingCalls calls;
-        calls.fail("pread", nth, EIO);
+        FailingTransfer failing(FailingTransfer::Call::read, nth);
         std::uint16_t crc = 0;
         errno = 0;
         const BodyProof result = prove_body(output.file(), input.file(), size, crc);
         EXPECT_TRUE(result == BodyProof::output_unreadable || result == BodyProof::input_unreadable)
             << "read " << nth << ": " << static_cast<int>(result);
-        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(errno, FailingTransfer::error(FailingTransfer::Call::read));
     }
 }
 
@@ -462,13 +457,13 @@ TEST_F(FormatDeathTest, ASignatureThatCannotBePlacedIsToldAndEndsTheProcess) {
             platform::NewFile out;
             out.create_beside(in);
             write_id_header(out, "doc");
-            FailingCalls calls;
-            calls.fail("pwrite", 1, ENOSPC);
+            FailingTransfer failing(FailingTransfer::Call::write, 1);
             place_signature(out, "abcd");
         },
         testing::ExitedWithCode(1),
         testing::AllOf(HasSubstr("Unrecoverable error: the signature could not be written into "
-                                 "the output (No space left on device)"),
+                                 "the output (" +
+                                 FailingTransfer::reason(FailingTransfer::Call::write) + ")"),
                        HasSubstr("Unrecoverable error ")));
     for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
         EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("kezmor")))
