@@ -16,7 +16,7 @@
 #include "failing_calls.h"
 #include "format.h"
 #include "other_user.h"
-#include "runtime/crt.h"
+#include "paths/resolve.h"
 #include "shred.h"
 
 namespace {
@@ -118,7 +118,9 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
         EXPECT_EQ(eflag, 1);
         EXPECT_EQ(output_file, c.decrypted);
         EXPECT_EQ(check_output_name(held), OutputCheck::free);
-        std::FILE* created = crt::fopen(output_file.c_str(), "wb");
+        const winpath::Resolution output = winpath::resolve(output_file.c_str());
+        ASSERT_EQ(output.lookup, winpath::Lookup::missing);
+        std::FILE* created = std::fopen(output.host.c_str(), "wb");
         ASSERT_NE(created, nullptr);
         std::fclose(created);
         EXPECT_TRUE(std::filesystem::exists(drive.path() / c.created));

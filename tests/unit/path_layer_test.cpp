@@ -12,7 +12,6 @@
 #include "paths/host_path.h"
 #include "paths/resolve.h"
 #include "paths/win_path.h"
-#include "runtime/crt.h"
 #include "temp_folder.h"
 #include "test_name.h"
 
@@ -125,40 +124,6 @@ TEST_F(DriveC, NameSharedByLetterCaseNamesNeither) {
     EXPECT_EQ(winpath::resolve("C:\\DOCS\\REPORT.DOC").lookup, winpath::Lookup::ambiguous);
     EXPECT_EQ(winpath::resolve("C:\\Docs\\report.doc").lookup, winpath::Lookup::ambiguous);
     EXPECT_EQ(winpath::resolve("C:\\TWIN\\A").lookup, winpath::Lookup::ambiguous);
-    EXPECT_EQ(crt::fopen("C:\\DOCS\\REPORT.DOC", "rb"), nullptr);
-    EXPECT_EQ(crt::fopen("C:\\DOCS\\REPORT.DOC", "wb"), nullptr);
-    EXPECT_EQ(crt::remove("C:\\DOCS\\REPORT.DOC"), -1);
-    EXPECT_EQ(drive.read("Docs/report.doc"), "lower");
-    EXPECT_EQ(drive.read("Docs/REPORT.DOC"), "upper");
-}
-
-TEST_F(DriveC, RuntimeCallsGoThroughThePathLayer) {
-    drive.write("Docs/Report.doc", "content");
-    std::FILE* in = crt::fopen("C:\\DOCS\\REPORT.DOC", "rb");
-    ASSERT_NE(in, nullptr);
-    char buffer[16] = {};
-    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, in), 7u);
-    std::fclose(in);
-
-    // Creating a name that exists in another letter case opens the existing file.
-    std::FILE* out = crt::fopen("C:\\docs\\REPORT.DOC", "wb");
-    ASSERT_NE(out, nullptr);
-    std::fputs("new", out);
-    std::fclose(out);
-    EXPECT_EQ(drive.read("Docs/Report.doc"), "new");
-
-    // A created name loses its trailing dot and spaces.
-    out = crt::fopen("C:\\DOCS\\README.   ", "wb");
-    ASSERT_NE(out, nullptr);
-    std::fclose(out);
-    EXPECT_TRUE(std::filesystem::exists(host("Docs/README")));
-
-    EXPECT_EQ(crt::fopen("C:\\DOCS", "rb"), nullptr) << "a folder is no file";
-    EXPECT_EQ(crt::remove("C:\\DOCS"), -1);
-    EXPECT_EQ(crt::fopen("C:\\DOCS\\MISSING", "rb"), nullptr);
-    EXPECT_EQ(crt::fopen("C:\\NOWHERE\\NEW", "wb"), nullptr);
-    EXPECT_EQ(crt::remove("C:\\docs\\report.DOC"), 0);
-    EXPECT_FALSE(std::filesystem::exists(host("Docs/Report.doc")));
 }
 
 TEST_F(DriveC, HostPathsBecomeWindowsPathsAndBack) {

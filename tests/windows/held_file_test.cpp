@@ -7,7 +7,7 @@
 
 #include "files/held_file.h"
 #include "files/new_file.h"
-#include "runtime/crt.h"
+#include "paths/wide_windows.h"
 #include "windows_files.h"
 
 namespace {
@@ -139,7 +139,8 @@ TEST_F(HeldFiles, NamesOfTheCodePageReachTheDiskAsTheirUnicodeCharacters) {
     if (GetACP() != 1252) {
         GTEST_SKIP() << "the name is given in code page 1252";
     }
-    std::FILE* made = crt::fopen(path("caf\xE9.txt").c_str(), "wb");
+    std::FILE* made =
+        _wfopen(winpath::to_file_name(path("caf\xE9.txt")).value_or(L"").c_str(), L"wb");
     ASSERT_NE(made, nullptr);
     ASSERT_EQ(std::fclose(made), 0);
     const std::wstring wide_folder(folder.begin(), folder.end());

@@ -6,7 +6,6 @@
 
 #include "files/regular_file.h"
 #include "paths/wide_windows.h"
-#include "runtime/crt.h"
 #include "windows_files.h"
 
 namespace {
@@ -90,18 +89,19 @@ TEST_F(WideFiles, AFileBeyondTheClassicLimitIsWrittenReadAndRemoved) {
     const std::string file = deep + "\\LONG.TXT";
     ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
 
-    std::FILE* out = crt::fopen(file.c_str(), "wb");
+    const std::wstring name = winpath::to_file_name(file).value_or(L"");
+    std::FILE* out = _wfopen(name.c_str(), L"wb");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(std::fwrite("deep", 1, 4, out), 4u);
     EXPECT_EQ(std::fclose(out), 0);
     EXPECT_EQ(platform::RegularFile(file.c_str()).state(), platform::FileState::regular);
-    std::FILE* in = crt::fopen(file.c_str(), "rb");
+    std::FILE* in = _wfopen(name.c_str(), L"rb");
     ASSERT_NE(in, nullptr);
     char read[8] = {};
     EXPECT_EQ(std::fread(read, 1, sizeof read, in), 4u);
     std::fclose(in);
     EXPECT_EQ(std::string(read), "deep");
-    EXPECT_EQ(crt::remove(file.c_str()), 0);
+    EXPECT_TRUE(DeleteFileW(name.c_str())) << GetLastError();
     EXPECT_EQ(GetFileAttributesW((prefixed + L"\\LONG.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
     // The test's folder is removed by short names: its deep folders go first.
     for (int level = 0; level < 4; ++level) {
