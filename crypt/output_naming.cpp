@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "win32/code_page.h"
-#include "win32/utf8_letter.h"
+#include "text/code_page.h"
+#include "text/utf8_letter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "passwords.h"
 
-#include "win32/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 constexpr std::size_t max_password = 40;

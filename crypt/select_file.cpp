@@ -20,6 +20,7 @@
 #include "handed_choice.h"
 #include "key_file.h"
 #include "long_password.h"
+#include "progress/work_progress.h"
 #include "proven_output.h"
 #include "run_messages.h"
 #include "run_progress.h"
@@ -108,10 +109,9 @@ void Run::operator()() {
     make_long_password(password_.c_str());
 
     CWinApp& app = *AfxGetApp();
-    CWaitCursorGuard wait(app);
-    progress_.start(long_pass_bytes(), [&app](std::uint64_t done, std::uint64_t total) {
-        app.ShowProgress(done, total);
-    });
+    WorkProgress shown(app);
+    progress_.start(long_pass_bytes(),
+                    [&shown](std::uint64_t done, std::uint64_t total) { shown.show(done, total); });
     if (!check_decryption_password() || !write_output() || !prove_output() || !commit_output()) {
         return;
     }

@@ -34,10 +34,8 @@ void prepare_dialog(HWND window);
 std::optional<LRESULT> dialog_default(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 HICON load_icon(HINSTANCE instance, UINT id);
-// The application's wait cursor, on or off; main_window is the application's main window.
-void show_wait_cursor(bool on, HWND main_window);
-// While the wait cursor is on: `done` of `total` of the work under way.
-void show_progress(ULONGLONG done, ULONGLONG total);
+// The application's wait cursor, on or off.
+void show_wait_cursor(bool on);
 void set_dialog_colors(COLORREF background, COLORREF text);
 
 }  // namespace port

@@ -3,7 +3,6 @@
 #include "afx/winapp.h"
 
 #include "afx/port.h"
-#include "afx/wnd.h"
 
 namespace {
 CWinApp* the_app = nullptr;
@@ -32,19 +31,13 @@ HICON CWinApp::LoadIcon(UINT id) const {
 
 void CWinApp::BeginWaitCursor() {
     if (wait_cursor_depth_++ == 0) {
-        port::show_wait_cursor(true, m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+        port::show_wait_cursor(true);
     }
 }
 
 void CWinApp::EndWaitCursor() {
     if (wait_cursor_depth_ > 0 && --wait_cursor_depth_ == 0) {
-        port::show_wait_cursor(false, m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
-    }
-}
-
-void CWinApp::ShowProgress(ULONGLONG done, ULONGLONG total) {
-    if (wait_cursor_depth_ > 0) {
-        port::show_progress(done, total);
+        port::show_wait_cursor(false);
     }
 }
 

@@ -23,9 +23,6 @@ class CWinApp : public CCmdTarget {
     void ParseCommandLine(CCommandLineInfo& info);
     void BeginWaitCursor();
     void EndWaitCursor();
-    // While the wait cursor is on, shows how much of the work under way is done: `done` of
-    // `total`, in whatever unit the work is counted. Called from the thread of the windows only.
-    void ShowProgress(ULONGLONG done, ULONGLONG total);
     void OnHelp();
 
     DECLARE_MESSAGE_MAP()
@@ -41,15 +38,3 @@ class CWinApp : public CCmdTarget {
 
 CWinApp* AfxGetApp();
 void AfxEnableControlContainer();
-
-// Holds the application's wait cursor for a scope, whatever way the scope is left.
-class CWaitCursorGuard {
-  public:
-    explicit CWaitCursorGuard(CWinApp& app) : app_(app) { app_.BeginWaitCursor(); }
-    ~CWaitCursorGuard() { app_.EndWaitCursor(); }
-    CWaitCursorGuard(const CWaitCursorGuard&) = delete;
-    CWaitCursorGuard& operator=(const CWaitCursorGuard&) = delete;
-
-  private:
-    CWinApp& app_;
-};

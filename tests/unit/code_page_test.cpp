@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

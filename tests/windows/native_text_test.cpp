@@ -8,7 +8,7 @@
 #include <string>
 
 #include "paths/wide_windows.h"
-#include "win32/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

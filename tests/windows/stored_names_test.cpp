@@ -7,7 +7,7 @@
 #include <string>
 
 #include "output_naming.h"
-#include "win32/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "code_page.h"
+#include "text/code_page.h"
 
-#include "utf8_letter.h"
+#include "text/utf8_letter.h"
 
 #include <array>
 #include <cstdint>

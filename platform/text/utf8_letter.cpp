@@ -1,4 +1,4 @@
-#include "utf8_letter.h"
+#include "text/utf8_letter.h"
 
 #include <cstddef>
 #include <cstdint>

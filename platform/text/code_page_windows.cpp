@@ -4,7 +4,7 @@
 // lacks, as in the files made by the program before. Nothing is refused here. An extension that
 // an encrypted file stored in that code page is read in it again.
 
-#include "win32/code_page.h"
+#include "text/code_page.h"
 
 #include "paths/wide_windows.h"
 
