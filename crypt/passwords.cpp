@@ -1,6 +1,6 @@
 // The password rules that every press of Select File applies before a file is chosen.
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,29 +9,11 @@
 #include "passwords.h"
 
 #include "text/code_page.h"
+#include "text/utf8_letter.h"
 
 namespace {
 constexpr std::size_t max_password = 40;
 constexpr std::size_t min_password = 6;
-
-// One character of typed text: a whole UTF-8 sequence, or one byte where the text is no UTF-8.
-std::size_t character_length(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 1;
-    if (at + length > text.size()) {
-        return 1;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<std::uint8_t>(text[at + i]) & 0xC0) != 0x80) {
-            return 1;
-        }
-    }
-    return length;
-}
 
 // An entry as the rules see it: its bytes in the Windows code page, or nothing when it holds a
 // character that the code page cannot hold (refused gets the first). Its length is counted in
@@ -51,7 +33,8 @@ Entry read_entry(std::string_view typed) {
         return entry;
     }
     for (std::size_t at = 0; at < typed.size();) {
-        const std::size_t length = character_length(typed, at);
+        // A byte that begins no letter is one character of its own.
+        const std::size_t length = std::max<std::size_t>(utf8_letter_at(typed, at).length, 1);
         const auto bytes = platform::ansi_text(typed.substr(at, length));
         entry.length += bytes ? bytes->size() : 1;
         at += length;

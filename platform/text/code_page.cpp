@@ -27,39 +27,12 @@ std::optional<char> byte_for(char32_t code) {
     return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at text[at]: its code point and length, or length 0 when invalid.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || at + length > text.size()) {
-        return {0, 0};
-    }
-    char32_t code = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            return {0, 0};
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms and surrogates are no characters.
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-        return {0, 0};
-    }
-    return {code, length};
-}
-
 }  // namespace
 
 std::optional<std::string> ansi_text(std::string_view typed, std::string* first_refused) {
     std::string bytes;
     for (std::size_t at = 0; at < typed.size();) {
-        const auto [code, length] = decode(typed, at);
+        const auto [code, length] = utf8_letter_at(typed, at);
         const std::optional<char> byte = length > 0 ? byte_for(code) : std::nullopt;
         if (!byte) {
             if (first_refused) {

@@ -17,6 +17,30 @@ std::size_t sequence_length(char lead) {
 
 }  // namespace
 
+Utf8Letter utf8_letter_at(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    const std::size_t length = sequence_length(text[at]);
+    if (length == 0 || at + length > text.size()) {
+        return {};
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = at + 1; i < at + length; ++i) {
+        if (!is_continuation(text[i])) {
+            return {};
+        }
+        code = (code << 6) | (static_cast<std::uint8_t>(text[i]) & 0x3F);
+    }
+    // Overlong forms and surrogates are no letters.
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+        return {};
+    }
+    return {code, length};
+}
+
 bool ends_inside_utf8_letter(std::string_view text) {
     if (text.empty() || !is_continuation(text.back())) {
         return false;
@@ -26,14 +50,5 @@ bool ends_inside_utf8_letter(std::string_view text) {
     while (lead > 0 && is_continuation(text[lead]) && text.size() - lead < 4) {
         --lead;
     }
-    const std::size_t length = sequence_length(text[lead]);
-    if (length == 0 || lead + length != text.size()) {
-        return false;
-    }
-    char32_t code = static_cast<std::uint8_t>(text[lead]) & (0x7F >> length);
-    for (std::size_t i = lead + 1; i < text.size(); ++i) {
-        code = (code << 6) | (static_cast<std::uint8_t>(text[i]) & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    return code >= smallest[length] && (code < 0xD800 || code > 0xDFFF) && code <= 0x10FFFF;
+    return utf8_letter_at(text, lead).length == text.size() - lead;
 }
