@@ -1,6 +1,6 @@
 #pragma once
 // An open file descriptor that closes itself, with the checked reads and writes of a run. Every
-// call goes through the installed FileCalls.
+// call goes through the calls on an open file (open_file_calls.h), and so through the seam.
 
 #include <cstddef>
 #include <cstdint>

@@ -34,7 +34,7 @@ class RegularFile {
 
     // Reads from the start until the end, or until `limit` bytes have been handed to `consume`,
     // asking for no byte beyond the limit: 0, or the errno of the read that failed. The reads go
-    // through the installed FileCalls.
+    // through the calls on an open file (open_file_calls.h).
     int read_blocks(std::size_t limit,
                     const std::function<void(const std::uint8_t*, std::size_t)>& consume);
 
