@@ -13,8 +13,42 @@
 
 namespace platform {
 namespace {
+
+// Reads the folder open at listing (which it closes) as FileCalls::scan_folder says; a listing of
+// -1 is the failed open, errno set.
+int scan_listing(int listing, const std::function<bool(std::string_view)>& visit) {
+    if (listing < 0) {
+        return -1;
+    }
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        const int error = errno;
+        ::close(listing);
+        errno = error;
+        return -1;
+    }
+    int result = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir);
+        if (!item) {
+            result = errno == 0 ? 0 : -1;
+            break;
+        }
+        const std::string_view name = item->d_name;
+        if (name != "." && name != ".." && !visit(name)) {
+            break;
+        }
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return result;
+}
+
 FileCalls system_calls;
 FileCalls* installed = nullptr;
+
 }  // namespace
 
 int FileCalls::openat(int folder, const char* name, int flags, mode_t mode) {
@@ -73,35 +107,14 @@ int FileCalls::unlinkat(int folder, const char* name, int flags) {
     return ::unlinkat(folder, name, flags);
 }
 int FileCalls::scan_folder(int folder, const std::function<bool(std::string_view)>& visit) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) {
-        return -1;
-    }
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        const int error = errno;
-        ::close(listing);
-        errno = error;
-        return -1;
-    }
-    int result = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* item = ::readdir(dir);
-        if (!item) {
-            result = errno == 0 ? 0 : -1;
-            break;
-        }
-        const std::string_view name = item->d_name;
-        if (name != "." && name != ".." && !visit(name)) {
-            break;
-        }
-    }
-    const int error = errno;
-    ::closedir(dir);
-    errno = error;
-    return result;
+    return scan_listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit);
 }
+
+int FileCalls::scan_named_folder(const char* host_path,
+                                 const std::function<bool(std::string_view)>& visit) {
+    return scan_listing(::open(host_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit);
+}
+
 int FileCalls::trash(const std::string& host_path) {
     return move_host_file_to_trash(host_path);
 }

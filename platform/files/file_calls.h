@@ -44,6 +44,11 @@ class FileCalls {
     // 0 when the folder was read to the end (or visit stopped), -1 with errno set when it could
     // not be read. The folder is read through a descriptor of its own, never through a path.
     virtual int scan_folder(int folder, const std::function<bool(std::string_view)>& visit);
+    // The same for the folder that a host path names, opened by that path: how a Windows name is
+    // looked up on the drive folders, letter case aside. -1 with errno set also where the path
+    // names no folder (ENOTDIR, ENOENT).
+    virtual int scan_named_folder(const char* host_path,
+                                  const std::function<bool(std::string_view)>& visit);
     // Moves a file to the user's trash: 0, or -1 with errno set and the file where it was.
     virtual int trash(const std::string& host_path);
     // Starts writing a file's dirty pages to the disk without waiting for them; a hint.

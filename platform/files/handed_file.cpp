@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "file_calls.h"
-#include "paths/host_path.h"
+#include "files/host_to_windows.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "file_calls.h"
-#include "paths/folder_scan.h"
-#include "paths/resolve.h"
+#include "files/resolve.h"
+#include "paths/host_path.h"
 #include "paths/win_path.h"
 #include "rename_new.h"
 

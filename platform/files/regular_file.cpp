@@ -10,7 +10,7 @@
 #include <string>
 
 #include "file_calls.h"
-#include "paths/resolve.h"
+#include "files/resolve.h"
 #include "read_blocks.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "paths/resolve.h"
+#include "files/resolve.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <optional>
 
+#include "files/host_to_windows.h"
+#include "files/resolve.h"
 #include "paths/host_path.h"
-#include "paths/resolve.h"
 #include "paths/win_path.h"
 
 namespace qtbackend {

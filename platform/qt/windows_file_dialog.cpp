@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "files/resolve.h"
 #include "message_box.h"
-#include "paths/resolve.h"
 #include "typed_path.h"
 
 namespace qtbackend {

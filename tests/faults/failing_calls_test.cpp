@@ -74,6 +74,11 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
          0, Left::nothing_changed},
         {"output not taken at the copy", false, 5000, "pwrite:output@20:1:28", When::before_done,
          "not every byte could be copied (No space left on device)", 0, Left::nothing_changed},
+        // The chosen name is looked up folder by folder, letter case aside; the 12th look-up is the
+        // chosen file's folder, after the key file's at the start and at Select File.
+        {"folder not read at the look-up", false, 5000, "scan_named_folder:path:12:5",
+         When::before_report, "Input file could not be opened for reading. (ref 20)", 0,
+         Left::nothing_changed},
         {"folder unreadable before the report", false, 5000, "scan_folder:folder:1:13",
          When::before_report,
          "The folder of the chosen file could not be read (Permission denied), so Kezmor cannot "

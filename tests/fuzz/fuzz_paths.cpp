@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "files/host_to_windows.h"
+#include "files/resolve.h"
 #include "fuzz_drive.h"
-#include "paths/host_path.h"
-#include "paths/resolve.h"
 #include "paths/win_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -273,6 +273,11 @@ int FailingCalls::unlinkat(int folder, const char* name, int flags) {
 int FailingCalls::scan_folder(int folder, const std::function<bool(std::string_view)>& visit) {
     return PASS_OR_FAIL(scan_folder, named(folder, "."), folder, folder, visit);
 }
+int FailingCalls::scan_named_folder(const char* host_path,
+                                    const std::function<bool(std::string_view)>& visit) {
+    return PASS_OR_FAIL(scan_named_folder, named(current_folder, host_path), current_folder,
+                        host_path, visit);
+}
 int FailingCalls::trash(const std::string& host_path) {
     return PASS_OR_FAIL(trash, "input", -1, host_path);
 }

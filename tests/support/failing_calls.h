@@ -103,6 +103,8 @@ class FailingCalls final : public platform::FileCalls {
                   unsigned flags) override;
     int unlinkat(int folder, const char* name, int flags) override;
     int scan_folder(int folder, const std::function<bool(std::string_view)>& visit) override;
+    int scan_named_folder(const char* host_path,
+                          const std::function<bool(std::string_view)>& visit) override;
     int trash(const std::string& host_path) override;
 
   private:

@@ -14,9 +14,9 @@
 #include "analysis.h"
 #include "drive_c.h"
 #include "failing_calls.h"
+#include "files/resolve.h"
 #include "format.h"
 #include "other_user.h"
-#include "paths/resolve.h"
 #include "shred.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "files/host_to_windows.h"
+#include "files/resolve.h"
 #include "paths/drives.h"
 #include "paths/host_path.h"
-#include "paths/resolve.h"
 #include "paths/win_path.h"
 #include "temp_folder.h"
 #include "test_name.h"

@@ -1,10 +1,8 @@
-#include "resolve.h"
+#include "files/resolve.h"
 
-#include <sys/stat.h>
-
-#include "drives.h"
-#include "folder_scan.h"
-#include "win_path.h"
+#include "files/file_calls.h"
+#include "paths/drives.h"
+#include "paths/win_path.h"
 
 namespace winpath {
 namespace {
@@ -15,24 +13,25 @@ enum class Match { none, one, several, unreadable };
 // spelling in `entry`.
 Match find_entry(const std::string& folder, const std::string& name, std::string& entry) {
     Match match = Match::none;
-    const bool readable = scan_folder(folder, [&](std::string_view candidate) {
-        if (!equal_fold(candidate, name)) {
+    const bool readable =
+        platform::file_calls().scan_named_folder(folder.c_str(), [&](std::string_view candidate) {
+            if (!equal_fold(candidate, name)) {
+                return true;
+            }
+            if (match == Match::one) {
+                match = Match::several;
+                return false;
+            }
+            match = Match::one;
+            entry = candidate;
             return true;
-        }
-        if (match == Match::one) {
-            match = Match::several;
-            return false;
-        }
-        match = Match::one;
-        entry = candidate;
-        return true;
-    });
+        }) == 0;
     return readable ? match : Match::unreadable;
 }
 
 bool is_folder(const std::string& host) {
-    struct stat info {};
-    return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return platform::file_calls().scan_named_folder(host.c_str(),
+                                                    [](std::string_view) { return false; }) == 0;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -50,9 +49,12 @@ Resolution resolve(std::string_view windows_path) {
     if (!root) {
         return {Lookup::unmapped, {}};
     }
+    // Each folder on the way is read as one: a scan that fails (no folder there, or one that
+    // cannot be read) is a missing folder. The drive's root alone is only looked at.
     std::string host = *root;
-    if (!is_folder(host)) {
-        return {Lookup::no_folder, {}};
+    if (path->components.empty()) {
+        return is_folder(host) ? Resolution{Lookup::found, host}
+                               : Resolution{Lookup::no_folder, {}};
     }
     for (size_t i = 0; i < path->components.size(); ++i) {
         const std::string& component = path->components[i];
@@ -71,9 +73,6 @@ Resolution resolve(std::string_view windows_path) {
                 return {Lookup::no_folder, {}};
             case Match::unreadable:
                 return {Lookup::no_folder, {}};
-        }
-        if (!last && !is_folder(host)) {
-            return {Lookup::no_folder, {}};
         }
     }
     return {Lookup::found, host};
