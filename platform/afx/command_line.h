@@ -1,9 +1,6 @@
 #pragma once
 // The program's command line, as the framework reads it for CWinApp::ParseCommandLine.
 
-#include <string>
-#include <vector>
-
 #include "afx/cstring.h"
 #include "win32/types.h"
 
@@ -16,11 +13,3 @@ class CCommandLineInfo {
 
     CString m_strFileName;
 };
-
-namespace platform {
-
-// The files that the process was started with, as its entry point read them past its own options;
-// relative paths are made absolute when CWinApp::ParseCommandLine hands them on.
-void set_command_line_files(std::vector<std::string> files);
-
-}  // namespace platform

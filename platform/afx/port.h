@@ -5,6 +5,8 @@
 // Windows' own dialog manager (native/*_port.cpp). A build links exactly one of them.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "win32/types.h"
 
@@ -34,6 +36,9 @@ void prepare_dialog(HWND window);
 std::optional<LRESULT> dialog_default(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 HICON load_icon(HINSTANCE instance, UINT id);
+// The files that the process was started with, in the program's text: its arguments past the
+// program's name and the entry point's own options.
+std::vector<std::string> command_line_files();
 // The application's wait cursor, on or off.
 void show_wait_cursor(bool on);
 void set_dialog_colors(COLORREF background, COLORREF text);

@@ -3,30 +3,27 @@
 
 #include <string>
 
-#include "afx/command_line.h"
-#include "afx/winapp.h"
-#include "paths/handed_path.h"
+#include "afx/port.h"
 #include "paths/wide_windows.h"
 
-void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
-    if (!flag && m_strFileName.IsEmpty()) {
-        m_strFileName = param;
-    }
-}
+namespace port {
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+std::vector<std::string> command_line_files() {
+    std::vector<std::string> files;
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!arguments) {
-        return;
+        return files;
     }
     for (int i = 1; i < count; ++i) {
         // The program's code page is UTF-8, which carries every name; on Windows before 1903 a
         // name outside the system's code page could not be opened, and is left out.
-        if (const auto file = winpath::to_ansi(arguments[i])) {
-            const std::string absolute = winpath::absolute_handed_path(*file);
-            info.ParseParam(absolute.c_str(), FALSE, i + 1 == count ? TRUE : FALSE);
+        if (auto file = winpath::to_ansi(arguments[i])) {
+            files.push_back(std::move(*file));
         }
     }
     LocalFree(arguments);
+    return files;
 }
+
+}  // namespace port

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "afx/command_line.h"
+#include "backend/command_line_files.h"
 #include "afx/entry.h"
 #include "command_line.h"
 #include "paths/drives.h"

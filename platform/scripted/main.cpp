@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "afx/command_line.h"
+#include "backend/command_line_files.h"
 #include "afx/entry.h"
 #include "paths/drives.h"
 #include "scripted_backend.h"

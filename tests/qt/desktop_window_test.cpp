@@ -27,7 +27,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "afx/command_line.h"
+#include "backend/command_line_files.h"
 #include "afx/entry.h"
 #include "paths/drives.h"
 #include "qt_backend.h"

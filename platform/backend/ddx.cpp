@@ -1,3 +1,5 @@
+// Data exchange with the backend's edits.
+
 #include "afx/ddx.h"
 
 #include "afx/wnd.h"

@@ -1,3 +1,5 @@
+// Painting on the backend's windows.
+
 #include "afx/paint_dc.h"
 
 #include "afx/wnd.h"
