@@ -27,8 +27,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "backend/command_line_files.h"
 #include "afx/entry.h"
+#include "backend/command_line_files.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
