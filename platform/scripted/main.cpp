@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "backend/command_line_files.h"
 #include "afx/entry.h"
+#include "backend/command_line_files.h"
 #include "paths/drives.h"
 #include "scripted_backend.h"
 
