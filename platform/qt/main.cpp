@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/command_line_files.h"
 #include "afx/entry.h"
+#include "backend/command_line_files.h"
 #include "command_line.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
