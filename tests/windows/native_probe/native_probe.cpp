@@ -6,8 +6,8 @@
 //
 // The main dialog, like the program's, has no owner, so nothing tells when its loop idles: its
 // script runs in one handler of a message it posts itself, with the buttons' own clicks (BM_CLICK,
-// sent), and ends with keys posted to its loop. The boxes and dialogs above it are answered when
-// their loops idle (popup_driver.h).
+// sent), and ends with keys posted to its loop. The boxes and dialogs above it are answered by
+// popup_driver.h.
 
 #include <fcntl.h>
 #include <io.h>
@@ -199,8 +199,6 @@ class CMainDlg : public CProbeDialog {
         CProbeDialog::OnInitDialog();
         say("main: edits after UpdateData(FALSE) \"" + item_text(m_hWnd, IDC_FIRST) + "\" \"" +
             item_text(m_hWnd, IDC_SECOND) + "\", notifications " + std::to_string(m_changes));
-        const auto mask = SendDlgItemMessageA(m_hWnd, IDC_SECOND, EM_GETPASSWORDCHAR, 0, 0);
-        say("main: the password's mask " + std::to_string(mask));
 
         char about[64] = {};
         if (CMenu* menu = GetSystemMenu(FALSE);
