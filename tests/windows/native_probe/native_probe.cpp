@@ -309,7 +309,8 @@ class CMainDlg : public CProbeDialog {
 
   private:
     void Click(int id) { ::SendMessageA(GetDlgItem(m_hWnd, id), BM_CLICK, 0, 0); }
-    void DropFiles();
+    // Sent, or posted as Explorer posts it.
+    void DropFiles(bool posted);
 
     int nested_ = 0;
     int paints_ = 0;
@@ -338,7 +339,7 @@ LRESULT run_script(CCmdTarget& target, WPARAM, LPARAM) {
 }
 
 // Two files, dropped as Explorer drops them (the names in the ANSI code page).
-void CMainDlg::DropFiles() {
+void CMainDlg::DropFiles(bool posted) {
     const char files[] = "C:\\DROPPED.TXT\0C:\\SECOND.TXT\0";
     HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + sizeof files);
     auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
@@ -346,7 +347,11 @@ void CMainDlg::DropFiles() {
     drop->fWide = FALSE;
     std::memcpy(drop + 1, files, sizeof files);
     GlobalUnlock(memory);
-    ::SendMessageA(m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    if (posted) {
+        PostMessageA(m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    } else {
+        ::SendMessageA(m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
 }
 
 void CMainDlg::RunScript() {
@@ -368,7 +373,7 @@ void CMainDlg::RunScript() {
     ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(ID_MENU_HELLO, 0), 0);
     ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(ID_MENU_APP, 0), 0);
 
-    DropFiles();
+    DropFiles(false);
     const auto dragged = reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_QUERYDRAGICON, 0, 0));
     const auto big = reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_GETICON, ICON_BIG, 0));
     say(std::string("main: WM_QUERYDRAGICON gives the icon that SetIcon set ") +
@@ -384,8 +389,10 @@ void CMainDlg::RunScript() {
                  SWP_NOMOVE | SWP_NOZORDER);
     say("main: resized, width right " + client_width_matches(m_hWnd, cx_));
 
-    // A dialog opened from the outer one's handler, which opens another from its own.
-    expect_dialog("nested 1", {click(IDC_DEEPER), press_in(IDC_NOTE, VK_RETURN)});
+    // A dialog opened from the outer one's handler, which opens another from its own; while it is
+    // open, the outer dialog takes no input, and a drop finds it disabled.
+    expect_dialog("nested 1", {click(IDC_DEEPER), [this](HWND) { DropFiles(true); },
+                               press_in(IDC_NOTE, VK_RETURN)});
     expect_dialog("deeper", {press(VK_ESCAPE)});
     Click(IDC_NESTED);
     // And after them, more dialogs and a box from the outer dialog's handlers.
