@@ -144,7 +144,6 @@ void popup_idles(HWND popup) {
     forget_closed();
     auto open = open_popups().find(popup);
     if (open == open_popups().end()) {
-        const bool named = names().count(popup) != 0;
         if (expected().empty()) {
             say("unexpected popup " + quoted(text_of(popup)) + ", ended");
             end_unanswered(popup);
@@ -152,13 +151,16 @@ void popup_idles(HWND popup) {
         }
         Expected next = std::move(expected().front());
         expected().pop_front();
-        if (next.dialog.empty()) {
-            say(describe_box(popup));
-        } else if (!named || window_name(popup) != next.dialog) {
-            say("expected the dialog " + next.dialog + ", got " + quoted(text_of(popup)) + " (" +
-                window_name(popup) + "), ended");
+        // A box has no name; a dialog whose class never saw WM_INITDIALOG has none either.
+        const std::string name = names().count(popup) ? names()[popup] : "";
+        if (name != next.dialog) {
+            say("expected " + (next.dialog.empty() ? "a box" : "the dialog " + next.dialog) +
+                ", got " + quoted(text_of(popup)) + " (" + window_name(popup) + "), ended");
             end_unanswered(popup);
             return;
+        }
+        if (next.dialog.empty()) {
+            say(describe_box(popup));
         }
         open = open_popups().emplace(popup, Open{std::move(next.answers), 0}).first;
     }
