@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "afx/ddx.h"
 #include "afx/dialog.h"
@@ -403,14 +404,16 @@ void CMainDlg::RunScript() {
     expect_box({press(VK_RETURN)});
     Click(IDC_SHOW);
 
-    // Typed into the first edit, then Enter, which the dialog manager makes IDOK: there is no
-    // default button.
-    HWND first = GetDlgItem(m_hWnd, IDC_FIRST);
-    PostMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
-    for (const char c : std::string("delta")) {
-        PostMessageA(first, WM_CHAR, static_cast<WPARAM>(c), 1);
+    // Typed into the edits, then Enter in the password entry, which the dialog manager makes
+    // IDOK: there is no default button.
+    for (const auto& [id, text] : {std::pair{IDC_FIRST, "delta"}, std::pair{IDC_SECOND, "pw"}}) {
+        HWND edit = GetDlgItem(m_hWnd, id);
+        PostMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+        for (const char c : std::string(text)) {
+            PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
+        }
     }
-    PostMessageA(first, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(GetDlgItem(m_hWnd, IDC_SECOND), WM_KEYDOWN, VK_RETURN, 1);
     say("main: the script ends");
 }
 

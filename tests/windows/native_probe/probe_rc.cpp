@@ -12,6 +12,8 @@ using platform::ControlKind;
 using namespace probe;
 
 constexpr DWORD edit_style = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+// As the program's password entries: ES_WANTRETURN, which a single-line entry ignores.
+constexpr DWORD password_style = edit_style | ES_PASSWORD | ES_WANTRETURN;
 constexpr DWORD button_style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 // Shaped like the program's main dialog: extended, with a menu bar and the system menu, and no
@@ -31,8 +33,7 @@ platform::DialogTemplate main_dialog() {
     d.point_size = 10;
     d.controls = {
         {IDC_FIRST, ControlKind::edit, "", 5, 5, 60, 12, edit_style, WS_EX_STATICEDGE},
-        {IDC_SECOND, ControlKind::edit, "", 5, 20, 60, 12, edit_style | ES_PASSWORD,
-         WS_EX_STATICEDGE},
+        {IDC_SECOND, ControlKind::edit, "", 5, 20, 60, 12, password_style, WS_EX_STATICEDGE},
         {IDC_SHOW, ControlKind::button, "Show", 80, 5, 40, 14, button_style, 0},
         {IDC_ASK, ControlKind::button, "Ask", 80, 20, 40, 14, button_style, 0},
         {IDC_NESTED, ControlKind::button, "Nested", 80, 35, 40, 14, button_style, 0},
