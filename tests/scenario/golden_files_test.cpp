@@ -69,26 +69,35 @@ TEST_P(GoldenFiles, DecryptionGivesBackExactlyThePlainFile) {
     const std::string plain = golden(c.plain);
     ASSERT_FALSE(plain.empty()) << "tests/golden/" << c.plain;
     drive.write(std::string("G/") + c.encrypted, golden(c.encrypted));
-    // Wine 8's shell cannot move a file to its Recycle Bin: there the encrypted file stays where
-    // it is, and a box says so after "Done.".
-    const bool recycles = !windows_program();
-    std::string script = script_for(c.encrypted);
-    if (!recycles) {
-        script.insert(script.rfind("close\n"), "answer ok\n");
-    }
-    const auto run = this->run(script);
+    const auto run = this->run(script_for(c.encrypted));
     EXPECT_EQ(run.status, 0) << run.all();
     EXPECT_TRUE(drive.read(std::string("G/") + c.decrypted) == plain);
-    if (recycles) {
-        EXPECT_THAT(names_in("G"), ElementsAre(c.decrypted));
-    } else {
-        EXPECT_THAT(names_in("G"), UnorderedElementsAre(c.decrypted, c.encrypted));
-        EXPECT_TRUE(drive.read(std::string("G/") + c.encrypted) == golden(c.encrypted));
-        // Told in Windows' words for the shell's failure, not a C library's "Unknown error".
-        EXPECT_THAT(run.events("box").back(),
-                    testing::AllOf(HasSubstr("could not be moved to the Recycle Bin ("),
-                                   testing::Not(HasSubstr("Unknown error"))));
+    EXPECT_THAT(names_in("G"), ElementsAre(c.decrypted));
+    // The encrypted input went to the trash (the Recycle Bin), whole.
+    EXPECT_TRUE(home.read(std::string("data/Trash/files/") + c.encrypted) == golden(c.encrypted));
+}
+
+// Windows' own shell under Wine 8 has no file operations: the encrypted file stays where it is,
+// and a box says so after "Done.", in Windows' words for the shell's failure.
+TEST_P(GoldenFiles, UnderWineTheShellsRefusalIsToldAndTheFileStays) {
+    if (!windows_program()) {
+        GTEST_SKIP() << "the Recycle Bin of Wine's own shell";
     }
+    const Golden& c = GetParam();
+    drive.write(std::string("G/") + c.encrypted, golden(c.encrypted));
+    std::string script = script_for(c.encrypted);
+    script.insert(script.rfind("close\n"), "answer ok\n");
+    ProgramOptions windows_own_bin;
+    windows_own_bin.env["KEZMOR_RECYCLE_BIN"] = "";
+    const auto run = this->run(script, windows_own_bin);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(drive.read(std::string("G/") + c.decrypted) == golden(c.plain));
+    EXPECT_THAT(names_in("G"), UnorderedElementsAre(c.decrypted, c.encrypted));
+    EXPECT_TRUE(drive.read(std::string("G/") + c.encrypted) == golden(c.encrypted));
+    // Told in Windows' words for the shell's failure, not a C library's "Unknown error".
+    EXPECT_THAT(run.events("box").back(),
+                testing::AllOf(HasSubstr("could not be moved to the Recycle Bin ("),
+                               testing::Not(HasSubstr("Unknown error"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,9 @@
 
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cwctype>
 #include <string_view>
 
 namespace {
@@ -11,15 +13,32 @@ bool ends_with(std::wstring_view text, std::wstring_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string file_named(const wchar_t* name) {
-    const std::wstring_view text = name ? name : L"";
-    if (ends_with(text, L"\\")) {
-        return "folder";
+// A name as Windows compares it: without the long-path prefix, in one letter case.
+std::wstring comparable(std::wstring_view name) {
+    constexpr std::wstring_view long_form = L"\\\\?\\";
+    if (name.substr(0, long_form.size()) == long_form) {
+        name.remove_prefix(long_form.size());
     }
-    return ends_with(text, L".tmp") ? "output" : "input";
+    std::wstring lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return lower;
 }
 
 }  // namespace
+
+bool FailingWindowsCalls::parse(const std::string& text, Which& which) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos ||
+        text.find(':', second + 1) != std::string::npos) {
+        return false;
+    }
+    which.call = text.substr(0, first);
+    which.file = text.substr(first + 1, second - first - 1);
+    which.nth = std::atoi(text.c_str() + second + 1);
+    return !which.call.empty() && which.nth >= 1;
+}
 
 FailingWindowsCalls::FailingWindowsCalls() {
     platform::set_windows_file_calls(this);
@@ -36,11 +55,25 @@ void FailingWindowsCalls::fail(const Which& which, DWORD error) {
     counts_.clear();
 }
 
+void FailingWindowsCalls::before(const Which& which, std::function<void()> happen) {
+    before_ = which;
+    happen_ = std::move(happen);
+}
+
 bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
-    if (chosen_.call != call || chosen_.file != file) {
+    if (leave_out_key_file_ && file == "key") {
         return false;
     }
-    if (++counts_[file + ":" + call] != chosen_.nth) {
+    log.push_back({call, file});
+    if (end_at_ > 0 && ++calls_ == end_at_) {
+        // As a kill: no destructor, no flush, no handle closed by the program itself.
+        TerminateProcess(GetCurrentProcess(), 9);
+    }
+    const int nth = ++counts_[file + ":" + call];
+    if (happen_ && before_.call == call && before_.file == file && before_.nth == nth) {
+        happen_();
+    }
+    if (chosen_.call != call || chosen_.file != file || chosen_.nth != nth) {
         return false;
     }
     failed_ = true;
@@ -51,6 +84,23 @@ bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
 std::string FailingWindowsCalls::file_of(HANDLE handle) const {
     const auto found = files_.find(handle);
     return found == files_.end() ? "other" : found->second;
+}
+
+std::string FailingWindowsCalls::file_named(const wchar_t* name) {
+    const std::wstring text = comparable(name ? name : L"");
+    if (ends_with(text, L"\\")) {
+        return "folder";
+    }
+    if (ends_with(text, L"\\kezmor\\kezmor.dta")) {
+        return "key";
+    }
+    if (ends_with(text, L".tmp")) {
+        return "output";
+    }
+    if (input_.empty()) {
+        input_ = text;
+    }
+    return text == input_ ? "input" : "output";
 }
 
 HANDLE FailingWindowsCalls::create_file(const wchar_t* name, DWORD access, DWORD sharing,
@@ -184,5 +234,34 @@ HRESULT FailingWindowsCalls::recycle(const wchar_t* name, DWORD flags,
         *aborted = FALSE;
         return HRESULT_FROM_WIN32(error_);
     }
-    return system_.recycle(name, flags, sink, aborted);
+    if (bin_.empty() && !deletes_) {
+        return system_.recycle(name, flags, sink, aborted);
+    }
+    return stand_in_bin(name, sink, aborted);
+}
+
+HRESULT FailingWindowsCalls::stand_in_bin(const wchar_t* name, IFileOperationProgressSink* sink,
+                                          BOOL* aborted) {
+    *aborted = FALSE;
+    sink->StartOperations();
+    // The shell says in the flags of each deletion whether it will recycle.
+    const DWORD offered = deletes_ ? 0 : TSF_DELETE_RECYCLE_IF_POSSIBLE;
+    const HRESULT answer = sink->PreDeleteItem(offered, nullptr);
+    if (FAILED(answer)) {
+        *aborted = TRUE;
+        sink->FinishOperations(answer);
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    }
+    BOOL done = FALSE;
+    if (deletes_) {
+        done = DeleteFileW(name);
+    } else {
+        const std::wstring_view path = name;
+        const std::wstring leaf(path.substr(path.rfind(L'\\') + 1));
+        done = MoveFileExW(name, (bin_ + L"\\" + leaf).c_str(), 0);
+    }
+    const HRESULT result = done ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+    sink->PostDeleteItem(offered, nullptr, result, nullptr);
+    sink->FinishOperations(result);
+    return result;
 }

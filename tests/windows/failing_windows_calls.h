@@ -1,18 +1,22 @@
 #pragma once
-// A stand-in for the Windows file calls of a run: it passes every call through and fails one
-// chosen call with a chosen Windows error, as Windows itself would report it.
+// A stand-in for the Windows file calls of a run: it passes every call through, writes down what
+// was called and on which file, fails one chosen call with a chosen Windows error, as Windows
+// itself would report it, and can be a Recycle Bin of its own.
 //
 // A call is chosen by its name, the file it acts on and its place among the calls of that name on
 // that file (counted from 1), so that a call added elsewhere does not move a chosen call to
 // another. The files are told apart by the name they were opened by: "folder" a name ending in a
-// backslash, "output" a temporary name (ending in ".tmp"), "input" any other; a handle made from
+// backslash, "key" the key file (C:\KEZMOR\KEZMOR.DTA), "output" a temporary name (ending in
+// ".tmp") and any name after the first other one, "input" that first one; a handle made from
 // another (a reopen) acts on the file of the one it was made from, and a handle the stand-in did
 // not see opened on "other".
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "files/windows_file_calls_windows.h"
 
@@ -22,6 +26,13 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
         std::string call;
         std::string file;
         int nth = 1;
+    };
+    // Reads "CALL:FILE:N": false when the text is no such choice.
+    static bool parse(const std::string& text, Which& which);
+
+    struct Logged {
+        std::string call;
+        std::string file;
     };
 
     // Installs itself; fails nothing until fail() is called.
@@ -34,6 +45,26 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     void fail(const Which& which, DWORD error);
     // True once the chosen call was made and failed.
     bool failed() const { return failed_; }
+
+    // Runs `happen` just before the chosen call goes through: another program acting at that very
+    // moment.
+    void before(const Which& which, std::function<void()> happen);
+    // Ends the process, as a kill would, when the nth call of the run (counted from 1) is made,
+    // before it goes through.
+    void end_at(int nth) { end_at_ = nth; }
+
+    // The Recycle Bin that `recycle` stands for: Windows' own; one that takes the file into the
+    // folder (a test's bin, where the file keeps its name); or a drive without one, where the shell
+    // offers to delete the file for good. Both of the latter ask the operation's sink first, as
+    // the shell does, and do what it lets them.
+    void recycle_into(const std::wstring& folder) { bin_ = folder; }
+    void recycle_deleting() { deletes_ = true; }
+
+    // Leaves the calls on the key file out of the log and the counts: a run's calls are then
+    // counted alike whichever loads of the key file came before.
+    void leave_out_key_file() { leave_out_key_file_ = true; }
+
+    std::vector<Logged> log;
 
     HANDLE create_file(const wchar_t* name, DWORD access, DWORD sharing, DWORD disposition,
                        DWORD flags) override;
@@ -62,14 +93,25 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
                     BOOL* aborted) override;
 
   private:
-    // True when this call, on this file, is the one chosen: its error is then the last error.
+    // Writes the call down; true when this call, on this file, is the one chosen: its error is
+    // then the last error.
     bool fails(const char* call, const std::string& file);
     std::string file_of(HANDLE handle) const;
+    std::string file_named(const wchar_t* name);
+    HRESULT stand_in_bin(const wchar_t* name, IFileOperationProgressSink* sink, BOOL* aborted);
 
     platform::WindowsFileCalls system_;
     Which chosen_;
     DWORD error_ = ERROR_SUCCESS;
     bool failed_ = false;
+    Which before_;
+    std::function<void()> happen_;
+    int end_at_ = 0;
+    int calls_ = 0;
+    std::wstring bin_;
+    bool deletes_ = false;
+    bool leave_out_key_file_ = false;
+    std::wstring input_;
     std::map<std::string, int> counts_;
     std::map<HANDLE, std::string> files_;
 };
