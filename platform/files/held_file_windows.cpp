@@ -85,7 +85,15 @@ HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
         return Hold::cannot_open;
     }
     BY_HANDLE_FILE_INFORMATION info{};
+    // A type of its own that Windows does not know is a success with no error; a failure to
+    // tell it has its own error, and is no kind of file.
+    SetLastError(NO_ERROR);
     const DWORD type = calls.get_type(handle);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+        fail_with_last_error();
+        calls.close_handle(handle);
+        return Hold::cannot_open;
+    }
     if (type != FILE_TYPE_DISK || !calls.get_information(handle, &info) ||
         kind_of_attributes(info.dwFileAttributes) != FileKind::regular) {
         // Another thing took the name between the look and the open.
@@ -167,9 +175,13 @@ NameState HeldFile::name_in_folder(const std::string& name) const {
     if (path.empty()) {
         return NameState::other_file;
     }
-    if (windows_file_calls().get_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        GetLastError() == ERROR_FILE_NOT_FOUND) {
-        return NameState::free;
+    if (windows_file_calls().get_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return NameState::free;
+        }
+        // Nothing is known of the name: it may be a file that is there.
+        fail_with_last_error();
+        return NameState::unreadable;
     }
     return is(folder_host_ + name) ? NameState::this_file : NameState::other_file;
 }

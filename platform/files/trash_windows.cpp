@@ -69,7 +69,7 @@ int move_host_file_to_trash(const std::string& host_path) {
     }
     WindowsFileCalls& calls = windows_file_calls();
     if (calls.get_attributes(name->c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return fail(ENOENT);
+        return fail_with_last_error();
     }
     ComApartment apartment;
     if (!apartment.usable()) {

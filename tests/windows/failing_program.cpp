@@ -1,6 +1,7 @@
 // The scripted program on Windows with its file calls standing in where a test says, as
 // kezmor-failing is on Linux: KEZMOR_FAIL_CALL holds "CALL:FILE:N:ERROR" (for example
-// "write_at:output:1:112", the output's first write failing with ERROR_DISK_FULL), KEZMOR_END_AT
+// "write_at:output:1:112", the output's first write failing with ERROR_DISK_FULL), or several of
+// them joined by commas; KEZMOR_END_AT
 // a count N: the process ends, as a kill would, at the run's Nth file call. KEZMOR_RECYCLE_BIN
 // names a folder that stands for the Recycle Bin (the file goes into it under its own name), or is
 // "deletes": the drive has none, and the shell offers to delete the file for good. The key file's
@@ -40,13 +41,19 @@ struct InstallFromEnvironment {
         if (!wanted) {
             return;
         }
-        const std::string text = wanted;
-        const std::size_t last = text.rfind(':');
-        FailingWindowsCalls::Which which;
-        if (last == std::string::npos || !FailingWindowsCalls::parse(text.substr(0, last), which)) {
-            std::abort();
+        std::string text = wanted;
+        text += ',';
+        for (std::size_t start = 0, end; (end = text.find(',', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string one = text.substr(start, end - start);
+            const std::size_t last = one.rfind(':');
+            FailingWindowsCalls::Which which;
+            if (last == std::string::npos ||
+                !FailingWindowsCalls::parse(one.substr(0, last), which)) {
+                std::abort();
+            }
+            calls.also_fail(which, std::strtoul(one.c_str() + last + 1, nullptr, 10));
         }
-        calls.fail(which, static_cast<DWORD>(std::strtoul(text.c_str() + last + 1, nullptr, 10)));
         chosen = true;
     }
     ~InstallFromEnvironment() {

@@ -49,10 +49,18 @@ FailingWindowsCalls::~FailingWindowsCalls() {
 }
 
 void FailingWindowsCalls::fail(const Which& which, DWORD error) {
-    chosen_ = which;
-    error_ = error;
-    failed_ = false;
+    chosen_.clear();
     counts_.clear();
+    also_fail(which, error);
+}
+
+void FailingWindowsCalls::also_fail(const Which& which, DWORD error) {
+    chosen_.push_back({which, error, false});
+}
+
+bool FailingWindowsCalls::failed() const {
+    return !chosen_.empty() && std::all_of(chosen_.begin(), chosen_.end(),
+                                           [](const Chosen& chosen) { return chosen.met; });
 }
 
 void FailingWindowsCalls::before(const Which& which, std::function<void()> happen) {
@@ -73,12 +81,15 @@ bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
     if (happen_ && before_.call == call && before_.file == file && before_.nth == nth) {
         happen_();
     }
-    if (chosen_.call != call || chosen_.file != file || chosen_.nth != nth) {
-        return false;
+    for (Chosen& chosen : chosen_) {
+        if (chosen.which.call == call && chosen.which.file == file && chosen.which.nth == nth) {
+            chosen.met = true;
+            error_ = chosen.error;
+            SetLastError(error_);
+            return true;
+        }
     }
-    failed_ = true;
-    SetLastError(error_);
-    return true;
+    return false;
 }
 
 std::string FailingWindowsCalls::file_of(HANDLE handle) const {

@@ -41,10 +41,12 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     FailingWindowsCalls(const FailingWindowsCalls&) = delete;
     FailingWindowsCalls& operator=(const FailingWindowsCalls&) = delete;
 
-    // Fails the chosen call with the Windows error, in place of any failure chosen before.
+    // Fails the chosen call with the Windows error, in place of any failure chosen before;
+    // also_fail adds one.
     void fail(const Which& which, DWORD error);
-    // True once the chosen call was made and failed.
-    bool failed() const { return failed_; }
+    void also_fail(const Which& which, DWORD error);
+    // True once every chosen call was made and failed.
+    bool failed() const;
 
     // Runs `happen` just before the chosen call goes through: another program acting at that very
     // moment.
@@ -100,10 +102,14 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     std::string file_named(const wchar_t* name);
     HRESULT stand_in_bin(const wchar_t* name, IFileOperationProgressSink* sink, BOOL* aborted);
 
+    struct Chosen {
+        Which which;
+        DWORD error = ERROR_SUCCESS;
+        bool met = false;
+    };
     platform::WindowsFileCalls system_;
-    Which chosen_;
-    DWORD error_ = ERROR_SUCCESS;
-    bool failed_ = false;
+    std::vector<Chosen> chosen_;
+    DWORD error_ = ERROR_SUCCESS;  // the last chosen call's
     Which before_;
     std::function<void()> happen_;
     int end_at_ = 0;
