@@ -18,8 +18,13 @@ bool deletion_recycles(DWORD flags);
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RecycleOnlySink final : public IFileOperationProgressSink {
   public:
+    // With a held file's handle, a deletion of any other file is refused too: the name that the
+    // shell was given may lead to another file by the time it acts.
+    explicit RecycleOnlySink(HANDLE held = INVALID_HANDLE_VALUE) : held_(held) {}
     // True once a deletion was refused because it would not have recycled.
     bool refused() const { return refused_; }
+    // True once a deletion was refused because its item was not the held file.
+    bool other_file() const { return other_file_; }
 
     HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem* item) override;
 
@@ -47,7 +52,11 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     HRESULT STDMETHODCALLTYPE ResumeTimer() override;
 
   private:
+    bool is_held(IShellItem* item) const;
+
+    HANDLE held_;
     bool refused_ = false;
+    bool other_file_ = false;
 };
 #pragma GCC diagnostic pop
 

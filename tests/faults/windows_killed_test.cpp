@@ -47,7 +47,12 @@ TEST_P(KilledOnWindows, NoRunLosesBothInputAndOutput) {
     const auto run = this->run(
         started() + "click 1000\nchoose C:\\DOCS\\" + input + "\nanswer yes\nanswer ok\nclose\n",
         options);
-    ASSERT_EQ(run.status, 9) << "the run ended before its call " << point.call << "\n" << run.all();
+    // Wine itself may fault while it ends the process: what counts is that the end came there.
+    ASSERT_THAT(run.stderr_text, testing::HasSubstr("kezmor-failing: ended at call " +
+                                                    std::to_string(point.call) + " "))
+        << "the run ended before its call " << point.call << "\n"
+        << run.all();
+    EXPECT_NE(run.status, 0);
     const bool named = exists("Docs\\" + output);
     if (named) {
         EXPECT_TRUE(drive.read("Docs/" + output) == output_bytes)

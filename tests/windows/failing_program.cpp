@@ -5,10 +5,15 @@
 // a count N: the process ends, as a kill would, at the run's Nth file call. KEZMOR_RECYCLE_BIN
 // names a folder that stands for the Recycle Bin (the file goes into it under its own name), or is
 // "deletes": the drive has none, and the shell offers to delete the file for good. The key file's
-// calls are not counted. A failure chosen that no call met is told on the standard error stream,
-// and the program then ends with status 4: its row tests nothing. KEZMOR_CALL_LOG names a file
-// that gets every call, one a line, when the program ends: what a new row is written from. Built
-// for the tests only: the program itself has no such switch.
+// calls are not counted. KEZMOR_CHANGE_AT chooses a call the same way ("recycle:input:1") and
+// KEZMOR_CHANGE what another program tries on the input just before it: "append" (opens it for
+// writing and adds bytes), "save_over" (saves a new version over its name, as an editor does),
+// "delete", "rename", or "replace" (renames it and saves a new file under its name); what came of
+// it is told on the standard error stream ("kezmor-failing: save_over refused: 32", the Windows
+// error, or "kezmor-failing: save_over made"). A failure chosen that no call met is told on the
+// standard error stream, and the program then ends with status 4: its row tests nothing.
+// KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program ends: what a new
+// row is written from. Built for the tests only: the program itself has no such switch.
 
 #include <windows.h>
 
@@ -22,6 +27,53 @@
 
 namespace {
 
+// Another program's change of the file at `name`, with Windows' own calls: ERROR_SUCCESS when it
+// was made, or the error that refused it.
+DWORD change(const std::string& what, const std::wstring& name) {
+    BOOL made = FALSE;
+    if (what == "append") {
+        HANDLE file = CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD put = 0;
+            made = WriteFile(file, "written meanwhile", 17, &put, nullptr);
+            CloseHandle(file);
+        }
+    } else if (what == "save_over") {
+        const std::wstring saved = name + L".new";
+        HANDLE file = CreateFileW(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD put = 0;
+            WriteFile(file, "the editor's new version", 24, &put, nullptr);
+            CloseHandle(file);
+            made = MoveFileExW(saved.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
+            const DWORD error = GetLastError();
+            if (!made) {
+                DeleteFileW(saved.c_str());
+                SetLastError(error);
+            }
+        }
+    } else if (what == "delete") {
+        made = DeleteFileW(name.c_str());
+    } else if (what == "rename") {
+        made = MoveFileExW(name.c_str(), (name + L".old").c_str(), 0);
+    } else if (what == "replace") {
+        made = MoveFileExW(name.c_str(), (name + L".old").c_str(), 0);
+        HANDLE file =
+            made ? CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)
+                 : INVALID_HANDLE_VALUE;
+        made = file != INVALID_HANDLE_VALUE;
+        if (made) {
+            DWORD put = 0;
+            made = WriteFile(file, "the editor's new version", 24, &put, nullptr);
+            CloseHandle(file);
+        }
+    } else {
+        std::abort();
+    }
+    return made ? ERROR_SUCCESS : GetLastError();
+}
+
 struct InstallFromEnvironment {
     FailingWindowsCalls calls;
     bool chosen = false;
@@ -33,6 +85,23 @@ struct InstallFromEnvironment {
             } else {
                 calls.recycle_into(winpath::to_wide(bin).value_or(L""));
             }
+        }
+        const char* change_at = std::getenv("KEZMOR_CHANGE_AT");
+        const char* what = std::getenv("KEZMOR_CHANGE");
+        if (change_at && what) {
+            FailingWindowsCalls::Which which;
+            if (!FailingWindowsCalls::parse(change_at, which)) {
+                std::abort();
+            }
+            calls.before(which, [this, what = std::string(what)] {
+                const DWORD error = change(what, calls.input_name());
+                if (error == ERROR_SUCCESS) {
+                    std::fprintf(stderr, "kezmor-failing: %s made\n", what.c_str());
+                } else {
+                    std::fprintf(stderr, "kezmor-failing: %s refused: %lu\n", what.c_str(), error);
+                }
+                std::fflush(stderr);
+            });
         }
         if (const char* end = std::getenv("KEZMOR_END_AT")) {
             calls.end_at(std::atoi(end));

@@ -1,9 +1,11 @@
 #include "failing_windows_calls.h"
 
 #include <io.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cwctype>
 #include <string_view>
 
@@ -69,11 +71,15 @@ void FailingWindowsCalls::before(const Which& which, std::function<void()> happe
 }
 
 bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
+    const std::lock_guard<std::mutex> hold(lock_);
     if (leave_out_key_file_ && file == "key") {
         return false;
     }
     log.push_back({call, file});
     if (end_at_ > 0 && ++calls_ == end_at_) {
+        std::fprintf(stderr, "kezmor-failing: ended at call %d (%s on %s)\n", calls_, call,
+                     file.c_str());
+        std::fflush(stderr);
         // As a kill: no destructor, no flush, no handle closed by the program itself.
         TerminateProcess(GetCurrentProcess(), 9);
     }
@@ -93,8 +99,19 @@ bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
 }
 
 std::string FailingWindowsCalls::file_of(HANDLE handle) const {
+    const std::lock_guard<std::mutex> hold(lock_);
     const auto found = files_.find(handle);
     return found == files_.end() ? "other" : found->second;
+}
+
+void FailingWindowsCalls::opened(HANDLE handle, const std::string& file) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    files_[handle] = file;
+}
+
+void FailingWindowsCalls::closed(HANDLE handle) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    files_.erase(handle);
 }
 
 std::string FailingWindowsCalls::file_named(const wchar_t* name) {
@@ -108,8 +125,10 @@ std::string FailingWindowsCalls::file_named(const wchar_t* name) {
     if (ends_with(text, L".tmp")) {
         return "output";
     }
+    const std::lock_guard<std::mutex> hold(lock_);
     if (input_.empty()) {
         input_ = text;
+        input_name_ = name;
     }
     return text == input_ ? "input" : "output";
 }
@@ -122,14 +141,14 @@ HANDLE FailingWindowsCalls::create_file(const wchar_t* name, DWORD access, DWORD
     }
     HANDLE handle = system_.create_file(name, access, sharing, disposition, flags);
     if (handle != INVALID_HANDLE_VALUE) {
-        files_[handle] = file;
+        opened(handle, file);
     }
     return handle;
 }
 
 BOOL FailingWindowsCalls::close_handle(HANDLE handle) {
     const std::string file = file_of(handle);
-    files_.erase(handle);
+    closed(handle);
     if (fails("close_handle", file)) {
         system_.close_handle(handle);
         return FALSE;
@@ -140,7 +159,7 @@ BOOL FailingWindowsCalls::close_handle(HANDLE handle) {
 int FailingWindowsCalls::close(int fd) {
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     const std::string file = file_of(handle);
-    files_.erase(handle);
+    closed(handle);
     if (fails("close", file)) {
         system_.close(fd);
         errno = EIO;
@@ -231,8 +250,20 @@ BOOL FailingWindowsCalls::reopen(HANDLE handle, HANDLE* again) {
     if (!system_.reopen(handle, again)) {
         return FALSE;
     }
-    files_[*again] = file;
+    opened(*again, file);
     return TRUE;
+}
+
+HANDLE FailingWindowsCalls::reopen_file(HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
+    const std::string file = file_of(handle);
+    if (fails("reopen_file", file)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE again = system_.reopen_file(handle, access, sharing, flags);
+    if (again != INVALID_HANDLE_VALUE) {
+        opened(again, file);
+    }
+    return again;
 }
 
 BOOL FailingWindowsCalls::delete_file(const wchar_t* name) {
@@ -257,7 +288,16 @@ HRESULT FailingWindowsCalls::stand_in_bin(const wchar_t* name, IFileOperationPro
     sink->StartOperations();
     // The shell says in the flags of each deletion whether it will recycle.
     const DWORD offered = deletes_ ? 0 : TSF_DELETE_RECYCLE_IF_POSSIBLE;
-    const HRESULT answer = sink->PreDeleteItem(offered, nullptr);
+    // The item names the file as the shell finds it by the name.
+    IShellItem* item = nullptr;
+    if (FAILED(SHCreateItemFromParsingName(name, nullptr, IID_IShellItem,
+                                           reinterpret_cast<void**>(&item)))) {
+        item = nullptr;
+    }
+    const HRESULT answer = sink->PreDeleteItem(offered, item);
+    if (item) {
+        item->Release();
+    }
     if (FAILED(answer)) {
         *aborted = TRUE;
         sink->FinishOperations(answer);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     void leave_out_key_file() { leave_out_key_file_ = true; }
 
     std::vector<Logged> log;
+    // The input's name as the run first named it, or empty before that.
+    const std::wstring& input_name() const { return input_name_; }
 
     HANDLE create_file(const wchar_t* name, DWORD access, DWORD sharing, DWORD disposition,
                        DWORD flags) override;
@@ -90,6 +93,7 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
                        PSECURITY_DESCRIPTOR* descriptor) override;
     DWORD set_security(HANDLE handle, SECURITY_INFORMATION which, PACL acl) override;
     BOOL reopen(HANDLE handle, HANDLE* again) override;
+    HANDLE reopen_file(HANDLE handle, DWORD access, DWORD sharing, DWORD flags) override;
     BOOL delete_file(const wchar_t* name) override;
     HRESULT recycle(const wchar_t* name, DWORD flags, IFileOperationProgressSink* sink,
                     BOOL* aborted) override;
@@ -100,6 +104,9 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     bool fails(const char* call, const std::string& file);
     std::string file_of(HANDLE handle) const;
     std::string file_named(const wchar_t* name);
+    // Which file a new handle is on, and that a closed one is on none.
+    void opened(HANDLE handle, const std::string& file);
+    void closed(HANDLE handle);
     HRESULT stand_in_bin(const wchar_t* name, IFileOperationProgressSink* sink, BOOL* aborted);
 
     struct Chosen {
@@ -118,6 +125,9 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     bool deletes_ = false;
     bool leave_out_key_file_ = false;
     std::wstring input_;
+    std::wstring input_name_;
     std::map<std::string, int> counts_;
     std::map<HANDLE, std::string> files_;
+    // A run flushes its output on a second thread while it reads the output back.
+    mutable std::mutex lock_;
 };
