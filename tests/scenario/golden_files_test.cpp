@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -106,7 +107,50 @@ INSTANTIATE_TEST_SUITE_P(
                     // Longer than 1000 bytes: the key stream starts again at body byte 1000.
                     Golden{"INDEX.HTML", "INDEX.HTML!", "INDEX.HTML", "caf\\xC3\\xA9 au lait"},
                     Golden{"README", "README.__!", "README",
-                           "Golden Key, forty characters long: 40 ch"}),
+                           "Golden Key, forty characters long: 40 ch"},
+                    // As the Windows program made it when it counted extensions in UTF-8 bytes.
+                    Golden{"DATA.\xC3\x89T\xC3\x89", "DATA.\xC3\x89T\xC3\x89!",
+                           "DATA.\xC3\x89T\xC3\x89", "secret1"}),
     [](const testing::TestParamInfo<Golden>& row) { return test_name(row.param.plain); });
+
+// Files whose extension the format stored in the Windows code page: Linux names the decryption by
+// the header's bytes; the scripted program on Windows, whose names are UTF-8 on the stand-in
+// code-page layer, refuses them before anything is written (the real Windows program names them
+// in the system's code page: windows/stored_names_test.cpp).
+struct CodePageGolden {
+    const char* plain;
+    const char* encrypted;
+    const char* decrypted_on_linux;
+};
+
+using CodePageGoldens = ProgramTest;
+
+TEST_F(CodePageGoldens, DecryptToTheHeadersBytesOnLinuxAndAreRefusedByTheScriptedWindowsProgram) {
+    if (installed_key_file() != read_file(KEZMOR_PROJECT_KEY_FILE)) {
+        GTEST_SKIP() << "this build installs another key file than data/KEZMOR.DTA";
+    }
+    const CodePageGolden files[] = {
+        {"SUMMER", "SUMMER.\xC3\x89T!", "SUMMER.\xC9t\xC9"},
+        {"PRICE", "PRICE.__!", "PRICE.\x80"},
+    };
+    const bool windows = windows_program() != nullptr;
+    for (const auto& c : files) {
+        SCOPED_TRACE(c.plain);
+        std::filesystem::remove_all(drive.path() / "G");
+        drive.write(std::string("G/") + c.encrypted, golden(c.encrypted));
+        const auto run =
+            this->run(started() + "click 1000\nchoose C:\\G\\" + c.encrypted +
+                      (windows ? "\nanswer ok\n" : "\nanswer yes\nanswer ok\n") + "close\n");
+        EXPECT_EQ(run.status, 0) << run.all();
+        if (windows) {
+            EXPECT_THAT(run.all(), HasSubstr("which this system cannot use as a file name."));
+            EXPECT_THAT(names_in("G"), ElementsAre(c.encrypted));
+            EXPECT_TRUE(drive.read(std::string("G/") + c.encrypted) == golden(c.encrypted));
+        } else {
+            EXPECT_THAT(names_in("G"), ElementsAre(c.decrypted_on_linux));
+            EXPECT_TRUE(drive.read(std::string("G/") + c.decrypted_on_linux) == golden(c.plain));
+        }
+    }
+}
 
 }  // namespace
