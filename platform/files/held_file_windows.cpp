@@ -286,26 +286,24 @@ int HeldFile::move_to_trash() {
         errno = why;
         return -1;
     }
-    // A file saved under the name after the shell's check went in the held file's place: the held
-    // file then still has its name, or another in its folder, or (replaced) none at all. Windows
-    // says where the open file is now; Wine only what name it was opened by, and there the name
-    // and the file's links tell.
+    // A file saved under the name after the shell's look at its item went in the held file's
+    // place: the held file then still has its name, or another in its folder, or (replaced) none
+    // at all. Windows says where the open file is now; Wine only what name it was opened by, and
+    // there the name and the file's links tell. What cannot be looked at leaves the shell's look
+    // to stand.
     const std::wstring now = final_path_of(watched);
     const std::wstring named = wide(host_path());
-    if (!now.empty() && !same_path(now, named) &&
-        same_path(folder_of_path(now), folder_of_path(named))) {
-        calls.close_handle(watched);
-        return -2;
-    }
+    const bool renamed_beside = !now.empty() && !same_path(now, named) &&
+                                same_path(folder_of_path(now), folder_of_path(named));
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool held_has_a_name = calls.get_information(watched, &info) && info.nNumberOfLinks > 0;
+    const bool no_name = calls.get_information(watched, &info) && info.nNumberOfLinks == 0;
     HANDLE at_name = open_to_look(named);
     const bool still_here = at_name != INVALID_HANDLE_VALUE && same_file(at_name, watched);
     if (at_name != INVALID_HANDLE_VALUE) {
         calls.close_handle(at_name);
     }
     calls.close_handle(watched);
-    return held_has_a_name && !still_here ? 0 : -2;
+    return renamed_beside || no_name || still_here ? -2 : 0;
 }
 
 }  // namespace platform

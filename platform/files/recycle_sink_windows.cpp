@@ -15,25 +15,29 @@ HRESULT RecycleOnlySink::PreDeleteItem(DWORD flags, IShellItem* item) {
         return E_ABORT;
     }
     if (held_ != INVALID_HANDLE_VALUE && !is_held(item)) {
-        other_file_ = true;
+        other_file_ = look_error_ == ERROR_SUCCESS;
         return E_ABORT;
     }
     return S_OK;
 }
 
-bool RecycleOnlySink::is_held(IShellItem* item) const {
+bool RecycleOnlySink::is_held(IShellItem* item) {
     wchar_t* path = nullptr;
     if (!item || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) {
-        return false;
+        return false;  // no file at all
     }
     HANDLE named = open_to_look(path);
     CoTaskMemFree(path);
     if (named == INVALID_HANDLE_VALUE) {
+        look_error_ = GetLastError();
         return false;
     }
-    const bool same = same_file(named, held_);
+    const std::optional<bool> same = one_file(named, held_);
+    if (!same) {
+        look_error_ = GetLastError();
+    }
     windows_file_calls().close_handle(named);
-    return same;
+    return same.value_or(false);
 }
 
 // The sink lives on its caller's stack for the length of one operation: no reference counting.

@@ -25,6 +25,9 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     bool refused() const { return refused_; }
     // True once a deletion was refused because its item was not the held file.
     bool other_file() const { return other_file_; }
+    // The Windows error for which a deletion was refused because its item could not be looked
+    // at, or ERROR_SUCCESS.
+    DWORD look_error() const { return look_error_; }
 
     HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem* item) override;
 
@@ -52,11 +55,13 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     HRESULT STDMETHODCALLTYPE ResumeTimer() override;
 
   private:
-    bool is_held(IShellItem* item) const;
+    // Whether the item is the held file; false with look_error_ set when that cannot be told.
+    bool is_held(IShellItem* item);
 
     HANDLE held_;
     bool refused_ = false;
     bool other_file_ = false;
+    DWORD look_error_ = ERROR_SUCCESS;
 };
 #pragma GCC diagnostic pop
 

@@ -89,6 +89,11 @@ int recycle_file(const std::string& host_path, HANDLE held) {
         // The bin cannot take the file here: it stays where it is.
         return fail_with_reason(EXDEV, "its drive has no Recycle Bin");
     }
+    if (sink.look_error() != ERROR_SUCCESS) {
+        // Whether the shell's item is the held file could not be told: it stays where it is.
+        SetLastError(sink.look_error());
+        return fail_with_last_error();
+    }
     if (sink.other_file()) {
         return fail_with_reason(EBUSY, "another file has been given its name");
     }

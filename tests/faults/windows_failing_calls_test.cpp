@@ -202,6 +202,23 @@ const FailureRow rows[] = {
     {"Recycle Bin refuses", true, 5000, "recycle:input:1:" ACCESS_DENIED, When::after_done,
      "could not be moved to the Recycle Bin (Access denied), so it stays where it is", 0,
      Left::output_and_input},
+    // The held handle gives way to one that lets the shell delete the file, made from it.
+    {"Recycle Bin's handle refused", true, 5000, "reopen_file:input:1:" ACCESS_DENIED,
+     When::after_done,
+     "could not be moved to the Recycle Bin (Access denied), so it stays where it is", 0,
+     Left::output_and_input},
+    {"Recycle Bin's handle shut out", true, 5000, "reopen_file:input:2:" SHARING_VIOLATION,
+     When::after_done,
+     "could not be moved to the Recycle Bin (another program is using the file), so it stays "
+     "where it is",
+     0, Left::output_and_input},
+    // The shell's item is looked at before its deletion goes ahead: the held file, or not.
+    {"shell's item not looked at", true, 5000, "create_file:input:3:" DEVICE_LOST, When::after_done,
+     "could not be moved to the Recycle Bin (Device does not exist), so it stays where it is", 0,
+     Left::output_and_input},
+    // Where the file went cannot be asked afterwards: the shell's look at its item stands.
+    {"held file's place unknown", true, 5000, "get_final_path:input:1:" DEVICE_LOST,
+     When::before_done, "Done.", 0, Left::recycled},
     // delete_file removes a new output only when the C runtime cannot give its handle a
     // descriptor, which no failing Windows call brings about.
 };

@@ -61,6 +61,11 @@ void FailureTable::check(const FailureRow& row) {
             EXPECT_EQ(names, std::vector<std::string>{output.substr(5)}) << "no leftover";
             EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
             break;
+        case Left::recycled:
+            EXPECT_EQ(names, std::vector<std::string>{output.substr(5)});
+            EXPECT_TRUE(drive.read(output) == plain);
+            EXPECT_TRUE(home.read("data/Trash/files/" + input.substr(5)) == input_bytes);
+            break;
         case Left::output_input_zeros:
             EXPECT_TRUE(drive.read(input) == std::string(input_bytes.size(), '\0'));
             EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));

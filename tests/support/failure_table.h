@@ -18,6 +18,7 @@ enum class Left {
     output_input_partly,  // the output under its name, the input under its own, partly wiped
     completed,            // the output alone: the run went through
     input_and_leftover,   // the input as it was, and a temporary file of the program's own
+    recycled,             // decrypted: the output alone, the input in the trash as it was
 };
 
 // Where the failure comes: before the report, after it, or after "Done.".
