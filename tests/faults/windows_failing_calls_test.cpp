@@ -219,6 +219,11 @@ const FailureRow rows[] = {
     // Where the file went cannot be asked afterwards: the shell's look at its item stands.
     {"held file's place unknown", true, 5000, "get_final_path:input:1:" DEVICE_LOST,
      When::before_done, "Done.", 0, Left::recycled},
+    // The Linux table's other rows have no Windows call to fail: the output is never unnamed
+    // (so there is no fallback to a named one), names are looked up one by one (no folder is
+    // scanned), the rename through the output's handle refuses to replace on every file system
+    // (no claim of the name by a new file on removable media), and the access list stands for
+    // modes, owners and extended attributes.
     // delete_file removes a new output only when the C runtime cannot give its handle a
     // descriptor, which no failing Windows call brings about.
 };

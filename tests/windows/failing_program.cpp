@@ -1,19 +1,20 @@
 // The scripted program on Windows with its file calls standing in where a test says, as
-// kezmor-failing is on Linux: KEZMOR_FAIL_CALL holds "CALL:FILE:N:ERROR" (for example
+// kezmor-failing is on Linux. KEZMOR_FAIL_CALL holds "CALL:FILE:N:ERROR" (for example
 // "write_at:output:1:112", the output's first write failing with ERROR_DISK_FULL), or several of
-// them joined by commas; KEZMOR_END_AT
-// a count N: the process ends, as a kill would, at the run's Nth file call. KEZMOR_RECYCLE_BIN
-// names a folder that stands for the Recycle Bin (the file goes into it under its own name), or is
+// them joined by commas. KEZMOR_END_AT holds a count N: the process ends, as a kill would, at the
+// run's Nth file call, and says so on the standard error stream first. KEZMOR_RECYCLE_BIN names a
+// folder that stands for the Recycle Bin (the file goes into it under its own name), or is
 // "deletes": the drive has none, and the shell offers to delete the file for good. The key file's
-// calls are not counted. KEZMOR_CHANGE_AT chooses a call the same way ("recycle:input:1") and
-// KEZMOR_CHANGE what another program tries on the input just before it: "append" (opens it for
-// writing and adds bytes), "save_over" (saves a new version over its name, as an editor does),
-// "delete", "rename", or "replace" (renames it and saves a new file under its name); what came of
-// it is told on the standard error stream ("kezmor-failing: save_over refused: 32", the Windows
-// error, or "kezmor-failing: save_over made"). A failure chosen that no call met is told on the
-// standard error stream, and the program then ends with status 4: its row tests nothing.
-// KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program ends: what a new
-// row is written from. Built for the tests only: the program itself has no such switch.
+// calls are not counted. KEZMOR_CHANGE_AT chooses a call as a failure is chosen
+// ("recycle:input:1") and KEZMOR_CHANGE what another program tries on the input just before it:
+// "append" (opens it for writing and adds bytes), "save_over" (saves a new version over its name,
+// as an editor does), "delete", "rename", or "replace" (renames it and saves a new file under its
+// name); what came of it is told on the standard error stream ("kezmor-failing: save_over
+// refused: 5", with the Windows error, or "kezmor-failing: save_over made"). A failure chosen
+// that no call met is told on the standard error stream, and the program then ends with status
+// 4: its row tests nothing. KEZMOR_CALL_LOG names a file that gets every call, one a line, when
+// the program ends: what a new row is written from. Built for the tests only: the program itself
+// has no such switch.
 
 #include <windows.h>
 
