@@ -103,6 +103,12 @@ const FailureRow rows[] = {
      When::before_done,
      "Input file C:\\DOCS\\DATA.TX! could not be read (another program is using the file)", 0,
      Left::nothing_changed},
+    // A long body is read in parts side by side: a part's read on a thread of its own fails
+    // (the second part of 40 MiB begins at 20 MiB).
+    {"body unreadable at the check, in its second part", true, 40 << 20,
+     "read_at:input@33554432:1:" DEVICE_LOST, When::before_done,
+     "Input file C:\\DOCS\\DATA.TX! could not be read (Device does not exist)", 0,
+     Left::nothing_changed},
     {"body not written", false, 5000, "write_at:output:2:" DISK_FULL, When::before_done,
      "not every byte could be copied (Disk full)", 0, Left::nothing_changed},
     {"decrypted body not written", true, 5000, "write_at:output:1:" DISK_FULL, When::before_done,
@@ -128,6 +134,9 @@ const FailureRow rows[] = {
     {"output unreadable at the proof", false, 5000, "read_at:output:1:" DEVICE_LOST,
      When::before_done, "it could not be read back: Device does not exist", 0,
      Left::nothing_changed},
+    {"output unreadable at the proof, in its second part", false, 40 << 20,
+     "read_at:output@33554452:1:" DEVICE_LOST, When::before_done,
+     "it could not be read back: Device does not exist", 0, Left::nothing_changed},
     {"input unreadable at the proof", false, 5000, "read_at:input:3:" DEVICE_LOST,
      When::before_done, "Input file C:\\DOCS\\DATA.TXT could not be read (Device does not exist)",
      0, Left::nothing_changed},

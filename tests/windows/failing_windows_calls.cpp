@@ -38,6 +38,11 @@ bool FailingWindowsCalls::parse(const std::string& text, Which& which) {
     }
     which.call = text.substr(0, first);
     which.file = text.substr(first + 1, second - first - 1);
+    which.reaching = -1;
+    if (const std::size_t at = which.file.find('@'); at != std::string::npos) {
+        which.reaching = std::atoll(which.file.c_str() + at + 1);
+        which.file.resize(at);
+    }
     which.nth = std::atoi(text.c_str() + second + 1);
     return !which.call.empty() && which.nth >= 1;
 }
@@ -57,7 +62,7 @@ void FailingWindowsCalls::fail(const Which& which, DWORD error) {
 }
 
 void FailingWindowsCalls::also_fail(const Which& which, DWORD error) {
-    chosen_.push_back({which, error, false});
+    chosen_.push_back({which, error, 0, false});
 }
 
 bool FailingWindowsCalls::failed() const {
@@ -70,7 +75,8 @@ void FailingWindowsCalls::before(const Which& which, std::function<void()> happe
     happen_ = std::move(happen);
 }
 
-bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
+bool FailingWindowsCalls::fails(const char* call, const std::string& file, std::uint64_t offset,
+                                DWORD length) {
     const std::lock_guard<std::mutex> hold(lock_);
     if (leave_out_key_file_ && file == "key") {
         return false;
@@ -88,7 +94,11 @@ bool FailingWindowsCalls::fails(const char* call, const std::string& file) {
         happen_();
     }
     for (Chosen& chosen : chosen_) {
-        if (chosen.which.call == call && chosen.which.file == file && chosen.which.nth == nth) {
+        const long long reaching = chosen.which.reaching;
+        const bool reaches = reaching < 0 || (static_cast<long long>(offset) <= reaching &&
+                                              reaching < static_cast<long long>(offset + length));
+        if (chosen.which.call == call && chosen.which.file == file && reaches &&
+            ++chosen.seen == chosen.which.nth) {
             chosen.met = true;
             error_ = chosen.error;
             SetLastError(error_);
@@ -170,7 +180,7 @@ int FailingWindowsCalls::close(int fd) {
 
 BOOL FailingWindowsCalls::read_at(HANDLE handle, void* data, DWORD length, std::uint64_t offset,
                                   DWORD* got) {
-    if (fails("read_at", file_of(handle))) {
+    if (fails("read_at", file_of(handle), offset, length)) {
         *got = 0;
         return FALSE;
     }
@@ -179,7 +189,7 @@ BOOL FailingWindowsCalls::read_at(HANDLE handle, void* data, DWORD length, std::
 
 BOOL FailingWindowsCalls::write_at(HANDLE handle, const void* data, DWORD length,
                                    std::uint64_t offset, DWORD* put) {
-    if (fails("write_at", file_of(handle))) {
+    if (fails("write_at", file_of(handle), offset, length)) {
         *put = 0;
         return FALSE;
     }

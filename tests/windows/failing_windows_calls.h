@@ -23,12 +23,15 @@
 
 class FailingWindowsCalls final : public platform::WindowsFileCalls {
   public:
+    // A read or a write may be chosen also by a byte it reaches (-1: any), so that a pass worked
+    // in parts on several threads does not move a chosen read to another part.
     struct Which {
         std::string call;
         std::string file;
         int nth = 1;
+        long long reaching = -1;
     };
-    // Reads "CALL:FILE:N": false when the text is no such choice.
+    // Reads "CALL:FILE:N" or "CALL:FILE@BYTE:N": false when the text is no such choice.
     static bool parse(const std::string& text, Which& which);
 
     struct Logged {
@@ -101,7 +104,8 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
   private:
     // Writes the call down; true when this call, on this file, is the one chosen: its error is
     // then the last error.
-    bool fails(const char* call, const std::string& file);
+    bool fails(const char* call, const std::string& file, std::uint64_t offset = 0,
+               DWORD length = 0);
     std::string file_of(HANDLE handle) const;
     std::string file_named(const wchar_t* name);
     // Which file a new handle is on, and that a closed one is on none.
@@ -112,6 +116,7 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     struct Chosen {
         Which which;
         DWORD error = ERROR_SUCCESS;
+        int seen = 0;  // the calls of its kind so far
         bool met = false;
     };
     platform::WindowsFileCalls system_;
