@@ -20,10 +20,11 @@ namespace {
 
 // What the run leaves.
 enum class Outcome {
-    completed,     // encrypted: the output alone
-    wipe_refused,  // encrypted: the output, and the input as it was (it may not be written)
-    recycled,      // decrypted: the output, and the input in the Recycle Bin as it was
-    other_kept,    // decrypted: the output, the input renamed, another file under its name
+    completed,       // encrypted: the output alone
+    wipe_refused,    // encrypted: the output, and the input as it was (it may not be written)
+    recycled,        // decrypted: the output, and the input in the Recycle Bin as it was
+    other_kept,      // decrypted: the output, the input renamed, another file under its name
+    other_recycled,  // decrypted: the output, the input renamed, another file in the bin
 };
 
 struct ChangeRow {
@@ -93,6 +94,12 @@ TEST_P(WindowsChangedFile, NothingButTheFileThatWasReadIsWipedOrMoved) {
             EXPECT_THAT(names_in("Docs"), testing::UnorderedElementsAre(output, "OTHER.BIN"));
             EXPECT_TRUE(home.read("data/Trash/files/" + input) == encrypted_bytes);
             break;
+        case Outcome::other_recycled:
+            EXPECT_THAT(names_in("Docs"),
+                        testing::UnorderedElementsAre(output, input + ".old", "OTHER.BIN"));
+            EXPECT_TRUE(drive.read("Docs/" + input + ".old") == encrypted_bytes);
+            EXPECT_EQ(home.read("data/Trash/files/" + input), "the editor's new version");
+            break;
         case Outcome::other_kept:
             EXPECT_THAT(names_in("Docs"),
                         testing::UnorderedElementsAre(output, input, input + ".old", "OTHER.BIN"));
@@ -141,6 +148,13 @@ const ChangeRow rows[] = {
      "The encrypted file C:\\DOCS\\DATA.BI! could not be moved to the Recycle Bin (another file "
      "has been given its name), so it stays where it is.",
      Outcome::other_kept},
+    // The same after the shell's look, as it moves the file: the other file went to the bin, and
+    // the user is told so; the held file is where the other program put it.
+    {"replaced as the shell moves it", true, "shell_moves:input:1", "replace", "", "made",
+     "Another file was given the name C:\\DOCS\\DATA.BI! just before Kezmor moved the encrypted "
+     "file to the Recycle Bin, and it went to the Recycle Bin in its place: it can be restored "
+     "from there.",
+     Outcome::other_recycled},
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, WindowsChangedFile, testing::ValuesIn(rows),

@@ -6,10 +6,11 @@
 // folder that stands for the Recycle Bin (the file goes into it under its own name), or is
 // "deletes": the drive has none, and the shell offers to delete the file for good. The key file's
 // calls are not counted. KEZMOR_CHANGE_AT chooses a call as a failure is chosen
-// ("recycle:input:1") and KEZMOR_CHANGE what another program tries on the input just before it:
-// "append" (opens it for writing and adds bytes), "save_over" (saves a new version over its name,
-// as an editor does), "delete", "rename", or "replace" (renames it and saves a new file under its
-// name); what came of it is told on the standard error stream ("kezmor-failing: save_over
+// ("recycle:input:1"), or the stand-in bin's move after the shell asked its sink
+// ("shell_moves:input:1"), and KEZMOR_CHANGE what another program tries on the input just before
+// it: "append" (opens it for writing and adds bytes), "save_over" (saves a new version over its
+// name, as an editor does), "delete", "rename", or "replace" (renames it and saves a new file under
+// its name); what came of it is told on the standard error stream ("kezmor-failing: save_over
 // refused: 5", with the Windows error, or "kezmor-failing: save_over made"). A failure chosen
 // that no call met is told on the standard error stream, and the program then ends with status
 // 4: its row tests nothing. KEZMOR_CALL_LOG names a file that gets every call, one a line, when
@@ -30,7 +31,7 @@ namespace {
 
 // Another program's change of the file at `name`, with Windows' own calls: ERROR_SUCCESS when it
 // was made, or the error that refused it.
-DWORD change(const std::string& what, const std::wstring& name) {
+DWORD change(FailingWindowsCalls& calls, const std::string& what, const std::wstring& name) {
     BOOL made = FALSE;
     if (what == "append") {
         HANDLE file = CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
@@ -57,9 +58,9 @@ DWORD change(const std::string& what, const std::wstring& name) {
     } else if (what == "delete") {
         made = DeleteFileW(name.c_str());
     } else if (what == "rename") {
-        made = MoveFileExW(name.c_str(), (name + L".old").c_str(), 0);
+        made = calls.move(name, name + L".old", 0);
     } else if (what == "replace") {
-        made = MoveFileExW(name.c_str(), (name + L".old").c_str(), 0);
+        made = calls.move(name, name + L".old", 0);
         HANDLE file =
             made ? CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)
                  : INVALID_HANDLE_VALUE;
@@ -95,7 +96,7 @@ struct InstallFromEnvironment {
                 std::abort();
             }
             calls.before(which, [this, what = std::string(what)] {
-                const DWORD error = change(what, calls.input_name());
+                const DWORD error = change(calls, what, calls.input_name());
                 if (error == ERROR_SUCCESS) {
                     std::fprintf(stderr, "kezmor-failing: %s made\n", what.c_str());
                 } else {

@@ -77,7 +77,7 @@ void FailingWindowsCalls::before(const Which& which, std::function<void()> happe
 
 bool FailingWindowsCalls::fails(const char* call, const std::string& file, std::uint64_t offset,
                                 DWORD length) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (leave_out_key_file_ && file == "key") {
         return false;
     }
@@ -89,10 +89,7 @@ bool FailingWindowsCalls::fails(const char* call, const std::string& file, std::
         // As a kill: no destructor, no flush, no handle closed by the program itself.
         TerminateProcess(GetCurrentProcess(), 9);
     }
-    const int nth = ++counts_[file + ":" + call];
-    if (happen_ && before_.call == call && before_.file == file && before_.nth == nth) {
-        happen_();
-    }
+    happen_before(call, file);
     for (Chosen& chosen : chosen_) {
         const long long reaching = chosen.which.reaching;
         const bool reaches = reaching < 0 || (static_cast<long long>(offset) <= reaching &&
@@ -108,19 +105,67 @@ bool FailingWindowsCalls::fails(const char* call, const std::string& file, std::
     return false;
 }
 
+void FailingWindowsCalls::happen_before(const char* call, const std::string& file) {
+    const int nth = ++counts_[file + ":" + call];
+    if (happen_ && before_.call == call && before_.file == file && before_.nth == nth) {
+        happen_();
+    }
+}
+
+void FailingWindowsCalls::step(const char* name, const std::string& file) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    happen_before(name, file);
+}
+
+namespace {
+
+// The volume and file record of what the name leads to, or 0.
+std::uint64_t record_of(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        return 0;
+    }
+    return (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 48) ^
+           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) ^ info.nFileIndexLow;
+}
+
+}  // namespace
+
+BOOL FailingWindowsCalls::move(const std::wstring& from, const std::wstring& to, DWORD flags) {
+    HANDLE look = CreateFileW(
+        from.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const std::uint64_t record = look == INVALID_HANDLE_VALUE ? 0 : record_of(look);
+    if (look != INVALID_HANDLE_VALUE) {
+        CloseHandle(look);
+    }
+    const BOOL done = MoveFileExW(from.c_str(), to.c_str(), flags);
+    if (done && record != 0) {
+        const DWORD error = GetLastError();
+        std::wstring full(MAX_PATH * 4, L'\0');
+        const DWORD length =
+            GetFullPathNameW(to.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        full.resize(length < full.size() ? length : 0);
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        moved_[record] = L"\\\\?\\" + full;
+        SetLastError(error);
+    }
+    return done;
+}
+
 std::string FailingWindowsCalls::file_of(HANDLE handle) const {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     const auto found = files_.find(handle);
     return found == files_.end() ? "other" : found->second;
 }
 
 void FailingWindowsCalls::opened(HANDLE handle, const std::string& file) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     files_[handle] = file;
 }
 
 void FailingWindowsCalls::closed(HANDLE handle) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     files_.erase(handle);
 }
 
@@ -135,7 +180,7 @@ std::string FailingWindowsCalls::file_named(const wchar_t* name) {
     if (ends_with(text, L".tmp")) {
         return "output";
     }
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (input_.empty()) {
         input_ = text;
         input_name_ = name;
@@ -229,9 +274,27 @@ BOOL FailingWindowsCalls::set_information(HANDLE handle, FILE_INFO_BY_HANDLE_CLA
 }
 
 DWORD FailingWindowsCalls::get_final_path(HANDLE handle, wchar_t* path, DWORD length, DWORD flags) {
-    return fails("get_final_path", file_of(handle))
-               ? 0
-               : system_.get_final_path(handle, path, length, flags);
+    if (fails("get_final_path", file_of(handle))) {
+        return 0;
+    }
+    std::wstring moved;
+    {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        const auto found = moved_.find(record_of(handle));
+        if (found != moved_.end()) {
+            moved = found->second;
+        }
+    }
+    if (moved.empty()) {
+        return system_.get_final_path(handle, path, length, flags);
+    }
+    // As the call counts: with the terminating null when it does not fit, without when it does.
+    if (moved.size() >= length) {
+        return static_cast<DWORD>(moved.size() + 1);
+    }
+    std::copy(moved.begin(), moved.end(), path);
+    path[moved.size()] = L'\0';
+    return static_cast<DWORD>(moved.size());
 }
 
 BOOL FailingWindowsCalls::get_volume_information(HANDLE handle, DWORD* longest_name) {
@@ -313,13 +376,14 @@ HRESULT FailingWindowsCalls::stand_in_bin(const wchar_t* name, IFileOperationPro
         sink->FinishOperations(answer);
         return HRESULT_FROM_WIN32(ERROR_CANCELLED);
     }
+    step("shell_moves", file_named(name));
     BOOL done = FALSE;
     if (deletes_) {
         done = DeleteFileW(name);
     } else {
         const std::wstring_view path = name;
         const std::wstring leaf(path.substr(path.rfind(L'\\') + 1));
-        done = MoveFileExW(name, (bin_ + L"\\" + leaf).c_str(), 0);
+        done = move(name, bin_ + L"\\" + leaf, 0);
     }
     const HRESULT result = done ? S_OK : HRESULT_FROM_WIN32(GetLastError());
     sink->PostDeleteItem(offered, nullptr, result, nullptr);

@@ -66,6 +66,11 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     void recycle_into(const std::wstring& folder) { bin_ = folder; }
     void recycle_deleting() { deletes_ = true; }
 
+    // Moves a file by name as MoveFileExW does. Wine keeps an open handle's final path as the name
+    // it was opened by; Windows says where the file is now: get_final_path answers so for the
+    // files moved through here (the stand-in bin's, and the changes of tests).
+    BOOL move(const std::wstring& from, const std::wstring& to, DWORD flags);
+
     // Leaves the calls on the key file out of the log and the counts: a run's calls are then
     // counted alike whichever loads of the key file came before.
     void leave_out_key_file() { leave_out_key_file_ = true; }
@@ -106,6 +111,11 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     // then the last error.
     bool fails(const char* call, const std::string& file, std::uint64_t offset = 0,
                DWORD length = 0);
+    // Counts a step of the stand-in bin's own (the move that the shell makes after asking its
+    // sink, "shell_moves") and runs what was chosen to happen before it; not a call of the run.
+    void step(const char* name, const std::string& file);
+    // Runs what was chosen to happen before the nth call of its kind (lock held).
+    void happen_before(const char* call, const std::string& file);
     std::string file_of(HANDLE handle) const;
     std::string file_named(const wchar_t* name);
     // Which file a new handle is on, and that a closed one is on none.
@@ -133,6 +143,8 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     std::wstring input_name_;
     std::map<std::string, int> counts_;
     std::map<HANDLE, std::string> files_;
-    // A run flushes its output on a second thread while it reads the output back.
-    mutable std::mutex lock_;
+    std::map<std::uint64_t, std::wstring> moved_;  // volume and file record -> the path it went to
+    // A run flushes its output on a second thread while it reads the output back; what is made
+    // to happen before a call may move a file through here.
+    mutable std::recursive_mutex lock_;
 };
