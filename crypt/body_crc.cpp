@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "crc.h"
+#include "files/error_text.h"
 #include "files/read_blocks.h"
 #include "parts.h"
 
@@ -12,7 +13,8 @@ namespace {
 struct PartCrc {
     std::uint16_t crc = 0;
     std::int64_t length = 0;  // what was read: less than the part where the file ends early
-    int error = 0;
+    // Taken on the part's own thread: its file layer's reason is that thread's.
+    platform::CarriedError error;
 };
 
 PartCrc crc_of(const platform::File& file, const Stretch& part, PartProgress& progress,
@@ -25,7 +27,10 @@ PartCrc crc_of(const platform::File& file, const Stretch& part, PartProgress& pr
             progress.add(index, n);
         });
     if (!read) {
-        result.error = errno == 0 ? EIO : errno;
+        result.error = platform::carry_error();
+        if (result.error.errno_value == 0) {
+            result.error = {EIO, 0, nullptr};
+        }
     }
     return result;
 }
@@ -44,8 +49,8 @@ bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, st
     crc = 0;
     std::int64_t total = 0;
     for (const PartCrc& part : results) {
-        if (part.error != 0) {
-            errno = part.error;
+        if (part.error.errno_value != 0) {
+            platform::put_back(part.error);
             return false;
         }
         crc = keys::crc16_combine(crc, part.crc, static_cast<std::uint64_t>(part.length));

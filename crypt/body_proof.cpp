@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crc.h"
+#include "files/error_text.h"
 #include "format.h"
 #include "parts.h"
 #include "transform.h"
@@ -18,7 +19,8 @@ constexpr std::int64_t key_length = 1000;
 
 struct PartProof {
     BodyProof result = BodyProof::proven;
-    int error = 0;
+    // Taken on the part's own thread: its file layer's reason is that thread's.
+    platform::CarriedError error;
     std::uint16_t crc = 0;
     std::int64_t length = 0;
 };
@@ -34,18 +36,18 @@ PartProof prove_part(const platform::File& output, const platform::File& input,
             static_cast<std::size_t>(std::min<std::int64_t>(part.to - at, block_size));
         const std::int64_t got = output.read_at(header_size + at, body.get(), want);
         if (got < 0) {
-            return {BodyProof::output_unreadable, errno};
+            return {BodyProof::output_unreadable, platform::carry_error()};
         }
         const std::int64_t expect = input.read_at(at, plain.get(), want);
         if (expect < 0) {
-            return {BodyProof::input_unreadable, errno};
+            return {BodyProof::input_unreadable, platform::carry_error()};
         }
         const auto n = static_cast<std::size_t>(got);
         proof.crc = keys::crc16_update(proof.crc, body.get(), n);
         proof.length += got;
         key.apply_from(static_cast<std::size_t>(at % key_length), body.get(), n);
         if (got != expect || std::memcmp(body.get(), plain.get(), n) != 0) {
-            return {BodyProof::differs, EIO};
+            return {BodyProof::differs, {EIO, 0, nullptr}};
         }
         progress.add(index, 2 * std::uint64_t{n});  // a block of the output and one of the input
         if (n < want) {
@@ -74,7 +76,7 @@ BodyProof prove_body(const platform::File& output, const platform::File& input, 
     std::int64_t compared = 0;
     for (const PartProof& proof : proofs) {
         if (proof.result != BodyProof::proven) {
-            errno = proof.error;
+            platform::put_back(proof.error);
             return proof.result;
         }
         body_crc =

@@ -32,10 +32,14 @@ bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
     if (file_.take_access_of(input) != 0) {
         return fail("its permissions could not be set");
     }
-    int flush_error = 0;
+    // Taken on the flushing thread: the reason for its failure is that thread's.
+    platform::CarriedError flush_error;
     const auto flush = [&] {
         if (file_.file().sync() != 0) {
-            flush_error = errno == 0 ? EIO : errno;
+            flush_error = platform::carry_error();
+            if (flush_error.errno_value == 0) {
+                flush_error = {EIO, 0, nullptr};
+            }
         }
     };
     std::thread flushing;
@@ -55,8 +59,8 @@ bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
     if (!proven) {
         return false;
     }
-    if (flush_error != 0) {
-        errno = flush_error;
+    if (flush_error.errno_value != 0) {
+        platform::put_back(flush_error);
         return fail("it could not be flushed to the disk");
     }
     return true;

@@ -10,6 +10,18 @@ namespace platform {
 // break); otherwise the C library's text for errno.
 std::string error_text(int error);
 
+// A failure taken from the thread whose file call failed, to be told on another: errno, and on
+// Windows the Windows error or reason that the file layer recorded beside it, which are the
+// failing thread's own.
+struct CarriedError {
+    int errno_value = 0;
+    unsigned long code = 0;
+    const char* reason = nullptr;
+};
+CarriedError carry_error();
+// Makes the carried failure this thread's: errno, and what error_text then tells.
+void put_back(const CarriedError& error);
+
 // What the system calls the place that deleted files go to and can be restored from.
 const char* trash_name();
 

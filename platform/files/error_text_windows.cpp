@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "files/errno_windows.h"
@@ -53,6 +54,23 @@ std::string error_text(int error) {
         }
     }
     return std::strerror(error);
+}
+
+CarriedError carry_error() {
+    const int error = errno;
+    const RecordedError recorded = recorded_error();
+    if (recorded.errno_value != error) {
+        return {error, 0, nullptr};
+    }
+    return {error, recorded.code, recorded.reason};
+}
+
+void put_back(const CarriedError& error) {
+    if (error.reason) {
+        fail_with_reason(error.errno_value, error.reason);
+    } else {
+        fail_with(error.errno_value, error.code);
+    }
 }
 
 const char* trash_name() {

@@ -41,11 +41,17 @@ HANDLE open_to_look(const std::wstring& path) {
 }
 
 bool same_file(HANDLE a, HANDLE b) {
+    return one_file(a, b).value_or(false);
+}
+
+std::optional<bool> one_file(HANDLE a, HANDLE b) {
     BY_HANDLE_FILE_INFORMATION one{};
     BY_HANDLE_FILE_INFORMATION two{};
     WindowsFileCalls& calls = windows_file_calls();
-    return calls.get_information(a, &one) && calls.get_information(b, &two) &&
-           one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+    if (!calls.get_information(a, &one) || !calls.get_information(b, &two)) {
+        return std::nullopt;
+    }
+    return one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
            one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
 }
 

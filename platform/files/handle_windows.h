@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "files/file.h"
@@ -20,6 +21,8 @@ HANDLE open_to_look(const std::wstring& path);
 
 // True when both handles are one file: the same volume and file record.
 bool same_file(HANDLE a, HANDLE b);
+// The same, or nothing (with the last error set) when Windows cannot say.
+std::optional<bool> one_file(HANDLE a, HANDLE b);
 
 // The identity of the file behind the handle: false with errno set when Windows cannot say.
 bool identity_of(HANDLE handle, FileIdentity& identity);

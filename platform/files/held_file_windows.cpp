@@ -1,9 +1,10 @@
 // The held file on Windows. The input is opened once, with read, write and delete access, sharing
 // reading only: no other program can write, rename or delete it during the run. Where that open
 // is refused (a read-only file, or one that only permits reading) it is held for reading alone,
-// sharing reading and deletion, and the wipe then fails as any refused wipe does. The wipe is
-// written through a duplicate of the held handle, and the removal goes through the held handle
-// (its delete disposition), so no name can lead elsewhere.
+// sharing reading only as well, so that it cannot be renamed or deleted during the run either,
+// and the wipe then fails as any refused wipe does. The wipe is written through a duplicate of
+// the held handle, and the removal goes through the held handle (its delete disposition), so no
+// name can lead elsewhere.
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "files/errno_windows.h"
 #include "files/handle_windows.h"
 #include "files/held_file.h"
+#include "files/recycle_windows.h"
 #include "files/trash.h"
 #include "files/windows_file_calls_windows.h"
 #include "paths/wide_windows.h"
@@ -77,15 +79,23 @@ HeldFile::Hold HeldFile::hold(const std::string& windows_path) {
     HANDLE handle = calls.create_file(call.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                       FILE_SHARE_READ, OPEN_EXISTING, look_only);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = calls.create_file(call.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                   OPEN_EXISTING, look_only);
+        handle = calls.create_file(call.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                   look_only);
     }
     if (handle == INVALID_HANDLE_VALUE) {
         fail_with_last_error();
         return Hold::cannot_open;
     }
     BY_HANDLE_FILE_INFORMATION info{};
+    // A type of its own that Windows does not know is a success with no error; a failure to
+    // tell it has its own error, and is no kind of file.
+    SetLastError(NO_ERROR);
     const DWORD type = calls.get_type(handle);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+        fail_with_last_error();
+        calls.close_handle(handle);
+        return Hold::cannot_open;
+    }
     if (type != FILE_TYPE_DISK || !calls.get_information(handle, &info) ||
         kind_of_attributes(info.dwFileAttributes) != FileKind::regular) {
         // Another thing took the name between the look and the open.
@@ -167,9 +177,13 @@ NameState HeldFile::name_in_folder(const std::string& name) const {
     if (path.empty()) {
         return NameState::other_file;
     }
-    if (windows_file_calls().get_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        GetLastError() == ERROR_FILE_NOT_FOUND) {
-        return NameState::free;
+    if (windows_file_calls().get_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return NameState::free;
+        }
+        // Nothing is known of the name: it may be a file that is there.
+        fail_with_last_error();
+        return NameState::unreadable;
     }
     return is(folder_host_ + name) ? NameState::this_file : NameState::other_file;
 }
@@ -206,11 +220,90 @@ HeldFile::Removal HeldFile::remove_name() {
     return Removal::removed;
 }
 
+namespace {
+
+std::wstring without_long_form(const std::wstring& path) {
+    constexpr std::wstring_view prefix = L"\\\\?\\";
+    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
+}
+
+// The path that the open file has now, without the long-path prefix; empty when Windows cannot
+// say.
+std::wstring final_path_of(HANDLE handle) {
+    WindowsFileCalls& calls = windows_file_calls();
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = calls.get_final_path(handle, path.data(), static_cast<DWORD>(path.size()),
+                                        FILE_NAME_NORMALIZED);
+    if (length >= path.size()) {
+        path.resize(length + 1);
+        length = calls.get_final_path(handle, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED);
+    }
+    if (length == 0 || length >= path.size()) {
+        return std::wstring();
+    }
+    path.resize(length);
+    return without_long_form(path);
+}
+
+std::wstring folder_of_path(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+bool same_path(const std::wstring& a, const std::wstring& b) {
+    const std::wstring one = without_long_form(a);
+    const std::wstring two = without_long_form(b);
+    return CompareStringOrdinal(one.c_str(), static_cast<int>(one.size()), two.c_str(),
+                                static_cast<int>(two.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
 int HeldFile::move_to_trash() {
-    // The shell opens the file itself to move it; the held handle, which lets no one delete it,
-    // is let go first. The run is over: nothing reads or writes the file after this.
+    // The shell opens the file itself to move it, which the held handle (sharing reading only)
+    // refuses. It gives way to a handle that lets the shell move the file but keeps writers out,
+    // made from it without the name: that handle then tells whether it was this file that went.
+    // The run is over: nothing reads or writes the file after this.
+    WindowsFileCalls& calls = windows_file_calls();
+    constexpr DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE giving_way = calls.reopen_file(handle_of(file_), FILE_READ_ATTRIBUTES, all, 0);
+    if (giving_way == INVALID_HANDLE_VALUE) {
+        return fail_with_last_error();
+    }
     file_.close();
-    return move_host_file_to_trash(host_path());
+    // Reading access: a handle that may only look at attributes imposes no sharing on others.
+    HANDLE watched =
+        calls.reopen_file(giving_way, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
+    const DWORD error = GetLastError();
+    calls.close_handle(giving_way);
+    if (watched == INVALID_HANDLE_VALUE) {
+        SetLastError(error);
+        return fail_with_last_error();
+    }
+    if (recycle_file(host_path(), watched) != 0) {
+        const int why = errno;  // the close leaves the recorded error as it is
+        calls.close_handle(watched);
+        errno = why;
+        return -1;
+    }
+    // A file saved under the name after the shell's look at its item went in the held file's
+    // place: the held file then still has its name, or another in its folder, or (replaced) none
+    // at all. Windows says where the open file is now; Wine only what name it was opened by, and
+    // there the name and the file's links tell. What cannot be looked at leaves the shell's look
+    // to stand.
+    const std::wstring now = final_path_of(watched);
+    const std::wstring named = wide(host_path());
+    const bool renamed_beside = !now.empty() && !same_path(now, named) &&
+                                same_path(folder_of_path(now), folder_of_path(named));
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool no_name = calls.get_information(watched, &info) && info.nNumberOfLinks == 0;
+    HANDLE at_name = open_to_look(named);
+    const bool still_here = at_name != INVALID_HANDLE_VALUE && same_file(at_name, watched);
+    if (at_name != INVALID_HANDLE_VALUE) {
+        calls.close_handle(at_name);
+    }
+    calls.close_handle(watched);
+    return renamed_beside || no_name || still_here ? -2 : 0;
 }
 
 }  // namespace platform

@@ -74,11 +74,14 @@ int NewFile::reopen(int) {
         return fail_with_last_error();
     }
     File next = file_of(again);
-    if (!next || file_.close() != 0) {
+    if (!next) {
         return -1;
     }
+    // The new handle takes over even when the close fails: the output must stay reachable, so
+    // that a failed run can remove it.
+    const int closed = file_.close();
     file_ = std::move(next);
-    return 0;
+    return closed;
 }
 
 int NewFile::take_access_of(const HeldFile& model) {

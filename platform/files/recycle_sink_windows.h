@@ -18,8 +18,16 @@ bool deletion_recycles(DWORD flags);
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RecycleOnlySink final : public IFileOperationProgressSink {
   public:
+    // With a held file's handle, a deletion of any other file is refused too: the name that the
+    // shell was given may lead to another file by the time it acts.
+    explicit RecycleOnlySink(HANDLE held = INVALID_HANDLE_VALUE) : held_(held) {}
     // True once a deletion was refused because it would not have recycled.
     bool refused() const { return refused_; }
+    // True once a deletion was refused because its item was not the held file.
+    bool other_file() const { return other_file_; }
+    // The Windows error for which a deletion was refused because its item could not be looked
+    // at, or ERROR_SUCCESS.
+    DWORD look_error() const { return look_error_; }
 
     HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem* item) override;
 
@@ -47,7 +55,13 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     HRESULT STDMETHODCALLTYPE ResumeTimer() override;
 
   private:
+    // Whether the item is the held file; false with look_error_ set when that cannot be told.
+    bool is_held(IShellItem* item);
+
+    HANDLE held_;
     bool refused_ = false;
+    bool other_file_ = false;
+    DWORD look_error_ = ERROR_SUCCESS;
 };
 #pragma GCC diagnostic pop
 

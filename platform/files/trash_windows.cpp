@@ -8,6 +8,7 @@
 
 #include "files/errno_windows.h"
 #include "files/recycle_sink_windows.h"
+#include "files/recycle_windows.h"
 #include "files/trash.h"
 #include "files/windows_file_calls_windows.h"
 #include "paths/wide_windows.h"
@@ -63,13 +64,17 @@ int move_to_trash(const char* path) {
 
 // Windows paths are the host's own.
 int move_host_file_to_trash(const std::string& host_path) {
+    return recycle_file(host_path, INVALID_HANDLE_VALUE);
+}
+
+int recycle_file(const std::string& host_path, HANDLE held) {
     const auto name = winpath::to_wide(host_path);
     if (!name || name->empty()) {
         return fail(ENOENT);
     }
     WindowsFileCalls& calls = windows_file_calls();
     if (calls.get_attributes(name->c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return fail(ENOENT);
+        return fail_with_last_error();
     }
     ComApartment apartment;
     if (!apartment.usable()) {
@@ -77,12 +82,20 @@ int move_host_file_to_trash(const std::string& host_path) {
     }
     // No dialog of the shell's own: the program tells the user what happened.
     const DWORD flags = FOF_ALLOWUNDO | FOF_NO_UI | FOFX_RECYCLEONDELETE | FOFX_EARLYFAILURE;
-    RecycleOnlySink sink;
+    RecycleOnlySink sink(held);
     BOOL aborted = FALSE;
     const HRESULT result = calls.recycle(name->c_str(), flags, &sink, &aborted);
     if (sink.refused()) {
         // The bin cannot take the file here: it stays where it is.
         return fail_with_reason(EXDEV, "its drive has no Recycle Bin");
+    }
+    if (sink.look_error() != ERROR_SUCCESS) {
+        // Whether the shell's item is the held file could not be told: it stays where it is.
+        SetLastError(sink.look_error());
+        return fail_with_last_error();
+    }
+    if (sink.other_file()) {
+        return fail_with_reason(EBUSY, "another file has been given its name");
     }
     if (FAILED(result)) {
         return fail(result);

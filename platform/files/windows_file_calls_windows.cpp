@@ -86,6 +86,9 @@ BOOL WindowsFileCalls::reopen(HANDLE handle, HANDLE* again) {
     HANDLE process = GetCurrentProcess();
     return DuplicateHandle(process, handle, process, again, 0, FALSE, DUPLICATE_SAME_ACCESS);
 }
+HANDLE WindowsFileCalls::reopen_file(HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
+    return ReOpenFile(handle, access, sharing, flags);
+}
 BOOL WindowsFileCalls::delete_file(const wchar_t* name) {
     return DeleteFileW(name);
 }

@@ -52,6 +52,8 @@ class WindowsFileCalls {
     virtual DWORD set_security(HANDLE handle, SECURITY_INFORMATION which, PACL acl);
     // A second handle on the same open file with the same access (DuplicateHandle).
     virtual BOOL reopen(HANDLE handle, HANDLE* again);
+    // A new handle on the same open file with access and sharing of its own (ReOpenFile).
+    virtual HANDLE reopen_file(HANDLE handle, DWORD access, DWORD sharing, DWORD flags);
     // DeleteFileW.
     virtual BOOL delete_file(const wchar_t* name);
     // The shell's file operation that deletes the item at the name with the flags, watched by the

@@ -3,51 +3,11 @@
 
 #include <gmock/gmock.h>
 
-#include <cerrno>
-#include <filesystem>
-
-#include "json_text.h"
-#include "program_fixture.h"
+#include "failure_table.h"
 
 namespace {
 
-using testing::HasSubstr;
-
-// What a run leaves on disk.
-enum class Left {
-    nothing_changed,      // no output under any name, the input as it was
-    output_and_input,     // the output under its name, the input as it was
-    output_input_zeros,   // the output under its name, the input holding only zeros
-    output_input_partly,  // the output under its name, the input under its own, partly wiped
-    completed,            // the output alone: the run went through
-    input_and_leftover,   // the input as it was, and a temporary file of the program's own
-};
-
-// Where the failure comes: before the report, after it, or after "Done.".
-enum class When { before_report, before_done, after_done };
-
-struct Row {
-    const char* what;
-    bool decrypt;
-    std::size_t size;     // of the plain file
-    const char* failing;  // CALL:FILE:N:ERRNO or CALL:FILE@BYTE:N:ERRNO, comma-joined
-    When when;
-    const char* told;  // a piece of the box that tells the failure
-    int status;
-    Left left;
-};
-
-class FailingCall : public ProgramTest {
-  protected:
-    ProgramRun run_failing(const std::string& script, const std::string& failing) const {
-        ProgramOptions options;
-        options.env["KEZMOR_FAIL_CALL"] = failing;
-        options.env["KEZMOR_DRIVE_C"] = drive.path().string();
-        options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
-        options.env["HOME"] = home.path().string();
-        return run_program(bin_dir() + "/kezmor-failing", {"-"}, script, options);
-    }
-};
+using FailingCall = FailureTable;
 
 TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
     // A call is chosen by the file it acts on and its place among the calls of its name on that
@@ -56,7 +16,7 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
     // opens it three times (the hold, the copy, the wipe); it opens its output twice after its
     // creation (the signature, the proof). A decryption reads its input's head, its signature, its
     // body for the check and then for the copy.
-    const Row rows[] = {
+    const FailureRow rows[] = {
         {"head unreadable", false, 5000, "pread:input:1:5", When::before_report,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
          Left::nothing_changed},
@@ -149,63 +109,7 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
          Left::output_and_input},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        std::filesystem::remove_all(drive.path() / "Docs");
-        const std::string plain = sample(row.size);
-        const std::string input = row.decrypt ? "Docs/DATA.TX!" : "Docs/DATA.TXT";
-        const std::string output = row.decrypt ? "Docs/DATA.txt" : "Docs/DATA.TX!";
-        const std::string input_bytes = row.decrypt ? encrypted(plain, "secret1", "txt") : plain;
-        drive.write(input, input_bytes);
-        const std::string chosen = row.decrypt ? "C:\\DOCS\\DATA.TX!" : "C:\\DOCS\\DATA.TXT";
-        // The report's Yes, "Done."'s OK, then the failure's box; a run that goes on is closed.
-        const std::string answers = row.when == When::before_report ? "answer ok\n"
-                                    : row.when == When::before_done
-                                        ? "answer yes\nanswer ok\n"
-                                        : "answer yes\nanswer ok\nanswer ok\n";
-        const auto run = run_failing(started() + "click 1000\nchoose " + chosen + "\n" + answers +
-                                         (row.status == 0 ? "close\n" : ""),
-                                     row.failing);
-        EXPECT_EQ(run.status, row.status) << run.all();
-        bool told = false;
-        for (const auto& box : run.events("box")) {
-            told = told || json_text(box, "text").value_or("").find(row.told) != std::string::npos;
-        }
-        EXPECT_TRUE(told) << run.all();
-        for (const auto& box : run.events("box")) {
-            EXPECT_THAT(json_text(box, "text").value_or(""),
-                        testing::Not(HasSubstr("invalid password")));
-        }
-        const auto names = names_in("Docs");
-        switch (row.left) {
-            case Left::nothing_changed:
-                EXPECT_EQ(names, std::vector<std::string>{input.substr(5)});
-                EXPECT_TRUE(drive.read(input) == input_bytes);
-                break;
-            case Left::output_input_partly:
-                EXPECT_TRUE(exists(input));
-                EXPECT_EQ(drive.read(input).size(), input_bytes.size());
-                EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
-                break;
-            case Left::output_and_input:
-                EXPECT_TRUE(drive.read(input) == input_bytes);
-                EXPECT_TRUE(drive.read(output) ==
-                            (row.decrypt ? plain : encrypted(plain, "secret1", "txt")));
-                break;
-            case Left::input_and_leftover:
-                ASSERT_EQ(names.size(), 2u);
-                EXPECT_EQ(names[0], input.substr(5));
-                EXPECT_THAT(names[1], testing::MatchesRegex("~kezmor-[0-9a-f]{8}\\.tmp"));
-                EXPECT_TRUE(drive.read(input) == input_bytes);
-                break;
-            case Left::completed:
-                EXPECT_EQ(names, std::vector<std::string>{output.substr(5)}) << "no leftover";
-                EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
-                break;
-            case Left::output_input_zeros:
-                EXPECT_TRUE(drive.read(input) == std::string(input_bytes.size(), '\0'));
-                EXPECT_TRUE(drive.read(output) == encrypted(plain, "secret1", "txt"));
-                break;
-        }
+        check(row);
     }
 }
 

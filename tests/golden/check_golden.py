@@ -18,6 +18,11 @@ CASES = [
     ("NOTE.TXT", "NOTE.TX!", b"secret1", b"txt"),
     ("INDEX.HTML", "INDEX.HTML!", b"caf\xe9 au lait", b"   "),
     ("README", "README.__!", b"Golden Key, forty characters long: 40 ch", b"   "),
+    # Three characters, five bytes of UTF-8: a long extension for the program that counts bytes.
+    ("DATA.\u00c9T\u00c9", "DATA.\u00c9T\u00c9!", b"secret1", b"   "),
+    # Extensions stored in Windows-1252, as the format makes them on Windows.
+    ("SUMMER", "SUMMER.\u00c9T!", b"secret1", b"\xc9t\xc9"),
+    ("PRICE", "PRICE.__!", b"secret1", b"\x80\x00\x00"),
 ]
 
 

@@ -37,9 +37,6 @@ class SelectFile : public ProgramTest {
 };
 
 TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
-    if (windows_program()) {
-        GTEST_SKIP() << no_recycle_bin_under_wine;
-    }
     const std::string plain = sample(2500);
     drive.write("Docs/Report.doc", plain);
     const auto run =
@@ -82,10 +79,35 @@ TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
     EXPECT_TRUE(trash("REPORT.DO!") == encrypted(plain, "secret1", "doc"));
 }
 
-TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
-    if (windows_program()) {
-        GTEST_SKIP() << no_recycle_bin_under_wine;
+// On a drive without a Recycle Bin (a removable drive, a share) the shell would delete the file
+// for good: the only copy that a wrong password or another key file would leave. The program
+// refuses the deletion, and the file stays.
+TEST_F(SelectFile, ADriveWithoutARecycleBinKeepsTheEncryptedFile) {
+    if (!windows_program()) {
+        GTEST_SKIP() << "the shell's deletion for good is Windows'";
     }
+    const std::string plain = sample(1200);
+    const std::string file = encrypted(plain, "secret1", "doc");
+    drive.write("Docs/REPORT.DO!", file);
+    ProgramOptions without_bin;
+    without_bin.env["KEZMOR_RECYCLE_BIN"] = "deletes";
+    const auto run = this->run(
+        started() +
+            "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer yes\nanswer ok\nanswer ok\nclose\n",
+        without_bin);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_EQ(run.last("box"),
+              box_line("kezmor", 0,
+                       "The encrypted file C:\\DOCS\\REPORT.DO! could not be moved to the Recycle "
+                       "Bin (its drive has no Recycle Bin), so it stays where it is.",
+                       1))
+        << run.all();
+    EXPECT_THAT(names_in("Docs"), ElementsAre("REPORT.DO!", "REPORT.doc"));
+    EXPECT_TRUE(drive.read("Docs/REPORT.DO!") == file);
+    EXPECT_TRUE(drive.read("Docs/REPORT.doc") == plain);
+}
+
+TEST_F(SelectFile, EncryptedBytesFollowTheFormatAndEveryFileStartsTheKeyAgain) {
     const std::string plain = sample(3001);
     drive.write("A/ONE.TXT", plain);
     drive.write("A/TWO.CC", plain);
@@ -143,9 +165,6 @@ TEST_F(SelectFile, AnExtensionOfThreeBytesThatEndInsideALetterIsKeptWhole) {
     EXPECT_EQ(run.status, 0) << run.all();
     EXPECT_THAT(names_in("Docs"), ElementsAre("A.X\xC3\xA9!"));
     EXPECT_EQ(drive.read("Docs/A.X\xC3\xA9!"), encrypted(plain, "secret1", "   "));
-    if (windows_program()) {
-        return;  // the decryption's input goes to the Recycle Bin, which Wine does not have
-    }
     const auto back =
         this->run(started() +
                   "click 1000\nchoose C:\\DOCS\\A.X\xC3\xA9!\nanswer yes\nanswer ok\nclick 1001\n");
@@ -296,9 +315,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An encrypted file of its header alone holds an empty file: it decrypts to one.
 TEST_F(SelectFile, AnEncryptedFileOfItsHeaderAloneDecryptsToAnEmptyFile) {
-    if (windows_program()) {
-        GTEST_SKIP() << no_recycle_bin_under_wine;
-    }
     const std::string header = encrypted("", "secret1", "txt");
     ASSERT_EQ(header.size(), 20u);
     drive.write("Docs/EMPTY.TX!", header);
@@ -317,9 +333,6 @@ TEST_F(SelectFile, AnEncryptedFileOfItsHeaderAloneDecryptsToAnEmptyFile) {
 // and its name does not end in "!", so the decryption is named by the stem and those spaces, which
 // the file system drops with the dot.
 TEST_F(SelectFile, ALongExtensionsEncryptionRenamedWithoutItsMarkDecryptsToItsStem) {
-    if (windows_program()) {
-        GTEST_SKIP() << no_recycle_bin_under_wine;
-    }
     const std::string plain = sample(800);
     drive.write("Web/INDEX.HTML", encrypted(plain, "secret1", "   "));
     const auto run = this->run(

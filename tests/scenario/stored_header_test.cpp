@@ -39,9 +39,6 @@ using StoredExtension = ProgramTest;
 
 // A header written by another program may hold capitals: the output's name keeps them.
 TEST_F(StoredExtension, NamesTheOutputInItsStoredLetterCase) {
-    if (windows_program()) {
-        GTEST_SKIP() << no_recycle_bin_under_wine;
-    }
     const std::string plain = sample(2000);
     drive.write("Docs/REPORT.DO!", encrypted(plain, "secret1", "DoC"));
     const auto run = this->run(

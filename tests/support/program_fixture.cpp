@@ -53,6 +53,21 @@ ProgramOptions ProgramTest::in_this_drive(ProgramOptions options) const {
     return options;
 }
 
+ProgramOptions ProgramTest::under_wine(ProgramOptions options) const {
+    if (!options.env.count("KEZMOR_RECYCLE_BIN")) {
+        const auto bin = home.path() / "data" / "Trash" / "files";
+        std::filesystem::create_directories(bin);
+        options.env["KEZMOR_RECYCLE_BIN"] = on_drive_z(bin);
+    }
+    return options;
+}
+
+std::string ProgramTest::on_drive_z(const std::filesystem::path& host_path) {
+    std::string path = "Z:" + host_path.string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 const char* ProgramTest::windows_program() {
     const char* program = std::getenv("KEZMOR_WINDOWS_PROGRAM");
     return program && *program ? program : nullptr;
@@ -62,7 +77,8 @@ ProgramRun ProgramTest::run(const std::string& script, ProgramOptions options) c
     if (const char* windows = windows_program()) {
         // Windows maps no drives: the drive is the real C: of a Wine prefix of the run's own.
         return run_program(std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
-                           {"--drive-c", drive.path().string(), windows, "-"}, script, options);
+                           {"--drive-c", drive.path().string(), windows, "-"}, script,
+                           under_wine(std::move(options)));
     }
     const std::string program = program_for(options);
     return run_program(program, {"-"}, script, in_this_drive(std::move(options)));
@@ -77,6 +93,7 @@ ProgramRun ProgramTest::run_with_files(const std::string& script,
     if (const char* windows = windows_program()) {
         program = std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run";
         args = {"--drive-c", drive.path().string(), windows};
+        options = under_wine(options);
     } else {
         program = program_for(options);
         options = in_this_drive(options);
@@ -90,7 +107,8 @@ std::unique_ptr<ProgramSession> ProgramTest::start(ProgramOptions options) const
     if (const char* windows = windows_program()) {
         return std::make_unique<ProgramSession>(
             std::string(KEZMOR_SOURCE_DIR) + "/scripts/wine-run",
-            std::vector<std::string>{"--drive-c", drive.path().string(), windows, "-"}, options);
+            std::vector<std::string>{"--drive-c", drive.path().string(), windows, "-"},
+            under_wine(std::move(options)));
     }
     const std::string program = program_for(options);
     return std::make_unique<ProgramSession>(program, std::vector<std::string>{"-"},

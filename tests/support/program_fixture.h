@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -14,12 +16,11 @@
 
 class ProgramTest : public testing::Test {
   public:
-    // With KEZMOR_WINDOWS_PROGRAM naming kezmor-scripted.exe, the scenarios run against the
-    // Windows program under Wine; a scenario that needs what only Linux has skips there.
+    // With KEZMOR_WINDOWS_PROGRAM naming the Windows test program (kezmor-failing.exe), the
+    // scenarios run against the Windows program under Wine; a scenario that needs what only Linux
+    // has skips there. Wine 8's shell has no file operations, so the Recycle Bin there is the
+    // test program's stand-in (KEZMOR_RECYCLE_BIN): the folder that the trash is on Linux.
     static const char* windows_program();
-    // Why scenarios that end on the trash cannot pass against the Windows program under Wine.
-    static constexpr const char* no_recycle_bin_under_wine =
-        "Wine 8's shell has no file operations: the encrypted file cannot go to the Recycle Bin";
 
     // A script's opening: the disclaimer accepted, both entries holding the password.
     static std::string started(const std::string& password = "secret1");
@@ -55,6 +56,11 @@ class ProgramTest : public testing::Test {
     static std::string sample(std::size_t n);
 
     ProgramOptions in_this_drive(ProgramOptions options) const;
+    // The options of a run of the Windows program: its Recycle Bin is the trash's files folder,
+    // unless the options choose another.
+    ProgramOptions under_wine(ProgramOptions options) const;
+    // The host path as the Windows program names it (on drive Z:).
+    static std::string on_drive_z(const std::filesystem::path& host_path);
 
     TempFolder drive;
     TempFolder home;

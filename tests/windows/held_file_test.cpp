@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "failing_windows_calls.h"
 #include "files/held_file.h"
 #include "files/new_file.h"
 #include "paths/wide_windows.h"
@@ -60,6 +61,23 @@ TEST_F(HeldFiles, AReadOnlyFileIsHeldForReadingAndNeitherWipedNorRemoved) {
     EXPECT_FALSE(held.reopen(true));
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(held.remove_name(), HeldFile::Removal::failed);
+    EXPECT_EQ(read("locked.txt"), "keep me");
+}
+
+// Wine run as root opens a read-only file for writing: its refusal is made here by the stand-in.
+TEST_F(HeldFiles, AFileHeldForReadingAloneCannotBeRenamedOrDeletedEither) {
+    write("locked.txt", "keep me");
+    FailingWindowsCalls calls;
+    calls.fail({"create_file", "input", 1}, ERROR_ACCESS_DENIED);
+    HeldFile held;
+    ASSERT_EQ(held.hold(path("locked.txt")), HeldFile::Hold::held);
+    ASSERT_TRUE(calls.failed());
+    EXPECT_TRUE(others_can_open("locked.txt", GENERIC_READ));
+    EXPECT_FALSE(others_can_open("locked.txt", GENERIC_WRITE));
+    EXPECT_FALSE(DeleteFileA(path("locked.txt").c_str()));
+    EXPECT_FALSE(MoveFileA(path("locked.txt").c_str(), path("moved.txt").c_str()));
+    EXPECT_FALSE(held.reopen(true));
+    EXPECT_TRUE(held.still_named());
     EXPECT_EQ(read("locked.txt"), "keep me");
 }
 
