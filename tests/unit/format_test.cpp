@@ -368,6 +368,130 @@ TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
     }
 }
 
+TEST_F(Format, ALongBodyIsCopiedInPartsAsTheDefinitionSaysAndAnyFaultInAnyPartShows) {
+    // Long enough for several parts; the odd length leaves a short last part, and the parts'
+    // starts fall at other key entries than 0.
+    const char* password = "Secret";
+    make_long_password(password);
+    std::mt19937 rng(5);
+    std::string plain((40 << 20) + 777, '\0');
+    for (char& c : plain) {
+        c = static_cast<char>(rng() & 0xFF);
+    }
+    std::string body(plain.size(), '\0');
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
+        body[k] = static_cast<char>(plain[k] ^ key);
+    }
+    const auto crc_of = [](const std::string& bytes) {
+        return keys::crc16_update_by_tables(0, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size());
+    };
+    const std::string header(header_size, 'h');
+    const auto size = static_cast<std::int64_t>(plain.size());
+    const struct {
+        const char* what;
+        std::string input;
+        std::int64_t from;
+        std::string written;  // behind the header, for an encryption
+        bool encrypts;
+    } cases[] = {
+        {"an encryption, behind its header", plain, 0, body, true},
+        {"a decryption, without the input's header", header + body, header_size, plain, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An unnamed output is written in parts side by side; a named one (where the file system
+        // has no unnamed files) from its start to its end, in order.
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(unnamed ? "unnamed" : "named");
+            drive.write("IN.BIN", c.input);
+            platform::HeldFile in;
+            ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+            FailingCalls calls;
+            if (!unnamed) {
+                calls.fail({"openat", "", 1}, EOPNOTSUPP);
+            }
+            platform::NewFile out;
+            ASSERT_EQ(out.create_beside(in), 0);
+            ASSERT_EQ(out.unnamed(), unnamed);
+            if (c.encrypts) {
+                ASSERT_EQ(out.append(header.data(), header.size()), 0);
+            }
+            key_index = 0;
+            std::uint16_t crc = 0;
+            ASSERT_EQ(transform_body(in.file(), c.from, in.size(), out, crc), size);
+            EXPECT_EQ(crc, crc_of(c.written)) << "the parts' checksums joined";
+            EXPECT_EQ(key_index, static_cast<int>((plain.size() - 1) % 1000 + 1));
+            const std::int64_t written = c.encrypts ? size + header_size : size;
+            EXPECT_EQ(out.size(), written);
+            std::string back(static_cast<std::size_t>(written) + 1, '\0');
+            ASSERT_EQ(out.file().read_at(0, back.data(), back.size()), written);
+            back.resize(static_cast<std::size_t>(written));
+            EXPECT_TRUE(back == (c.encrypts ? header + c.written : c.written));
+            if (!unnamed) {
+                long long reached = 0;
+                for (const auto& call : calls.log) {
+                    if (call.call == "pwrite") {
+                        ASSERT_EQ(call.offset, reached) << "each write where the last ended";
+                        reached = call.offset + static_cast<long long>(call.length);
+                    }
+                }
+                EXPECT_EQ(reached, written);
+            }
+        }
+        // A read or a write that fails in any part fails the copy, as what it is; an input that
+        // ends early in any part is told by the count.
+        drive.write("IN.BIN", c.input);
+        platform::HeldFile in;
+        ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+        const std::int64_t last_part = c.from + (35 << 20);
+        const struct {
+            const char* call;
+            long long reaching;
+            std::int64_t expected;
+        } faults[] = {
+            {"pread", c.from, unreadable_input},
+            {"pread", last_part, unreadable_input},
+            {"pwrite", header_size + (1 << 20), unwritable_output},
+            {"pwrite", (35 << 20), unwritable_output},
+        };
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(fault.call) + " reaching " + std::to_string(fault.reaching));
+            FailingCalls calls;
+            calls.fail({fault.call, "", 1, fault.reaching}, ENOSPC);
+            platform::NewFile out;
+            ASSERT_EQ(out.create_beside(in), 0);
+            key_index = 0;
+            std::uint16_t crc = 0;
+            errno = 0;
+            EXPECT_EQ(transform_body(in.file(), c.from, in.size(), out, crc), fault.expected);
+            EXPECT_EQ(errno, ENOSPC);
+            EXPECT_TRUE(calls.unmet().empty());
+        }
+        // The input cut short (by another program) just before a part reads past the cut.
+        for (const std::int64_t cut : {c.from + (1 << 20) + 5, last_part + 5}) {
+            SCOPED_TRACE("the input cut at " + std::to_string(cut));
+            drive.write("IN.BIN", c.input);
+            platform::HeldFile shrinking;
+            ASSERT_EQ(shrinking.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+            FailingCalls calls;
+            calls.before({"pread", "", 1, cut}, [&] {
+                std::filesystem::resize_file(drive.path() / "IN.BIN",
+                                             static_cast<std::uintmax_t>(cut));
+            });
+            platform::NewFile out;
+            ASSERT_EQ(out.create_beside(shrinking), 0);
+            key_index = 0;
+            std::uint16_t crc = 0;
+            EXPECT_EQ(transform_body(shrinking.file(), c.from, shrinking.size(), out, crc),
+                      cut - c.from)
+                << "the bytes up to the cut";
+            EXPECT_TRUE(calls.unmet().empty());
+        }
+    }
+}
+
 // Records the counts a pass showed, and whether any came from another thread than this one.
 class ShownCounts {
   public:
