@@ -403,15 +403,22 @@ TEST_F(Format, ALongBodyIsCopiedInPartsAsTheDefinitionSaysAndAnyFaultInAnyPartSh
         SCOPED_TRACE(c.what);
         // An unnamed output is written in parts side by side; a named one (where the file system
         // has no unnamed files) from its start to its end, in order.
-        for (const bool unnamed : {true, false}) {
+#ifdef _WIN32
+        const bool namings[] = {false};  // Windows has no unnamed files
+#else
+        const bool namings[] = {true, false};
+#endif
+        for (const bool unnamed : namings) {
             SCOPED_TRACE(unnamed ? "unnamed" : "named");
             drive.write("IN.BIN", c.input);
             platform::HeldFile in;
             ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
             FailingCalls calls;
+#ifndef _WIN32
             if (!unnamed) {
-                calls.fail({"openat", "", 1}, EOPNOTSUPP);
+                calls.fail({"openat", "", 1}, EOPNOTSUPP);  // as where there are no unnamed files
             }
+#endif
             platform::NewFile out;
             ASSERT_EQ(out.create_beside(in), 0);
             ASSERT_EQ(out.unnamed(), unnamed);
@@ -469,7 +476,9 @@ TEST_F(Format, ALongBodyIsCopiedInPartsAsTheDefinitionSaysAndAnyFaultInAnyPartSh
             EXPECT_EQ(errno, ENOSPC);
             EXPECT_TRUE(calls.unmet().empty());
         }
-        // The input cut short (by another program) just before a part reads past the cut.
+#ifndef _WIN32
+        // The input cut short (by another program) just before a part reads past the cut; on
+        // Windows the run holds its input against other writers.
         for (const std::int64_t cut : {c.from + (1 << 20) + 5, last_part + 5}) {
             SCOPED_TRACE("the input cut at " + std::to_string(cut));
             drive.write("IN.BIN", c.input);
@@ -489,6 +498,7 @@ TEST_F(Format, ALongBodyIsCopiedInPartsAsTheDefinitionSaysAndAnyFaultInAnyPartSh
                 << "the bytes up to the cut";
             EXPECT_TRUE(calls.unmet().empty());
         }
+#endif
     }
 }
 
