@@ -236,6 +236,7 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
         std::int64_t from, to;
         unsigned cores;
         std::size_t parts;
+        unsigned most = most_parts;
     } cases[] = {
         {0, 0, 4, 1},
         {20, 20 + 31 * mib, 4, 1},
@@ -245,10 +246,14 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
         {0, 256 * mib + 1, 1, 1},
         {0, 256 * mib + 1, 64, 4},
         {7, 5 * (std::int64_t{1} << 30) + 3, 3, 3},
+        {0, 256 * mib + 1, 64, 8, most_parts_of_one_read},
+        {0, 256 * mib + 1, 6, 6, most_parts_of_one_read},
+        {20, 20 + 127 * mib, 64, 7, most_parts_of_one_read},
     };
     for (const auto& c : cases) {
-        const auto parts = parts_of(c.from, c.to, c.cores);
-        ASSERT_EQ(parts.size(), c.parts) << c.to << " with " << c.cores << " cores";
+        const auto parts = parts_of(c.from, c.to, c.cores, c.most);
+        ASSERT_EQ(parts.size(), c.parts)
+            << c.to << " with " << c.cores << " cores, at most " << c.most;
         std::int64_t at = c.from;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_EQ(parts[i].from, at) << "part " << i << " follows the one before";
