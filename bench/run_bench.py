@@ -1,20 +1,32 @@
 #!/usr/bin/env python3
-"""Whole runs of Kezmor against the plain tools that do the same work, and how the cost grows.
+"""Whole runs of Kezmor against the plain tools that do the same durable work, and how the cost grows.
 
 usage: bench/run_bench.py [--sizes 16M,256M,1G,4G] [--rounds 7] [--build DIR] [--work DIR]
-                          [--trace-sizes 16M,256M] [--keep-traces DIR] [--peers] [--save FILE]
+                          [--compare DIR] [--members NAME,...] [--trace-sizes 16M,256M]
+                          [--keep-traces DIR] [--peers] [--save FILE]
        bench/run_bench.py --table FILE [FILE ...]
 
-For every size, an encryption is timed against `dd conv=fsync` followed by `shred -n0 -z -u` (the
-copy-and-wipe it replaces) and against the disk's own limit (the same two writes with
-`oflag=direct`), and a decryption against `dd conv=fsync` alone. The members of a round run one
-after the other, in turn first and last (the order is reversed every other round; one untimed
-round goes first), and each run starts from the same state: its previous outputs and the trash
+For every size, an encryption is timed against the same durable work done with plain tools that do
+not stall: `dd bs=1M conv=fsync` copies the input, `dd if=/dev/zero bs=1M conv=notrunc,fsync`
+writes zeros over it and `rm` removes it; and, as a second column, against `dd conv=fsync` followed
+by `shred -n0 -z -u`. A decryption is timed against `dd bs=1M conv=fsync` of the same file. Beside
+them, in every round, the fastest plain write of the bytes each run must write (an encryption: a
+new file of the input's size, then the input's size over the input; a decryption: a new file of
+the input's size): the best of `fio` with direct writes of 1 MiB and of 4 MiB blocks, 16 in
+flight, and of a buffered write in 1 MiB blocks followed by a flush.
+
+The members of a round run one after the other, and the order is reversed every other round (one
+untimed round goes first); each run starts from the same state: its previous outputs and the trash
 removed, a fresh copy of its input written, everything flushed with `sync`, the source of the copy
 dropped from the page cache, and the disk left with no request in flight (the discards of removed
 files among them). The input is dense (random bytes): a sparse file would read no disk. Every
-round's times are printed; the summary gives, per size, the median time of each member, the median
-of the round ratios with their spread (min-max), and the peak resident memory.
+round's times are printed with the load average (1, 5 and 15 minutes) before and after it; the
+summary gives, per size, the median time of each member, the median of the round ratios with their
+spread (min-max), the peak resident memory, and whether each goal is met.
+
+--compare DIR adds another build's program as the member "before", timed in the same rounds, so
+that a change is measured against the state before it. --members keeps only the named members
+(Kezmor is always kept).
 
 A size whose files do not fit in the free space is skipped, with the reason. With strace, one run
 of each direction is traced at the trace sizes: the bytes read from and written to the input and
@@ -40,13 +52,22 @@ PASSWORD = "bench-password"
 MIB = 1 << 20
 # Beside the files of a size: room for the trace, the transcripts and the other users of the disk.
 SPARE = 512 * MIB
-# Large direct writes keep several requests in flight, which is what the disk can do.
-DIRECT_BLOCK = "16M"
 TIME = "/usr/bin/time"  # GNU time, the Debian package "time"
-GOAL_DECRYPT = 1.1
-GOAL_ENCRYPT = 0.85
-GOAL_FLOOR = 1.2
+FIO = "fio"  # the Debian package "fio"
+GOAL_DECRYPT = 1.10  # over dd conv=fsync, from 256 MiB up
+GOAL_ENCRYPT = 1.0  # over dd + dd zeros + rm, from 256 MiB up
+GOAL_SMALL_MS = 10  # over either baseline, at 16 MiB
+GOAL_WRITE = 1.25  # over the fastest plain write, from 1 GiB up
 GOAL_MEMORY_MIB = 16
+# The ways of writing that the fastest plain write is the best of: direct writes with a queue, and
+# the page cache followed by a flush.
+WRITES = {
+    "fio direct 1M": ["--direct=1", "--bs=1M", "--ioengine=libaio", "--iodepth=16"],
+    "fio direct 4M": ["--direct=1", "--bs=4M", "--ioengine=libaio", "--iodepth=16"],
+    "fio buffered": ["--direct=0", "--bs=1M", "--ioengine=psync", "--end_fsync=1"],
+}
+ENCRYPT_BASE = "dd+zeros+rm"
+DECRYPT_BASE = "dd"
 
 
 def parse_size(text):
@@ -116,6 +137,10 @@ def machine():
 
 def load_average():
     return round(os.getloadavg()[0], 1)
+
+
+def load_text():
+    return "/".join(f"{x:.2f}" for x in os.getloadavg())
 
 
 class Bench:
@@ -195,8 +220,8 @@ class Bench:
         self.last_cpu = cpu
         return elapsed, peak
 
-    def kezmor(self, target):
-        elapsed, peak = self.timed([[self.program, "-"]], kezmor_script(target))
+    def kezmor(self, target, program=None):
+        elapsed, peak = self.timed([[program or self.program, "-"]], kezmor_script(target))
         if '"text":"Done."' not in self.last_output or '"status":0' not in self.last_output:
             sys.exit("kezmor did not finish its run:\n" + self.last_output[-1500:])
         return elapsed, peak
@@ -234,26 +259,61 @@ def sha256_of(path):
     return digest.hexdigest()
 
 
-def encrypt_members(bench, size, peers):
-    def kezmor(target):
-        result = bench.kezmor(target)
-        output = os.path.join(bench.run_folder, "PLAIN.BI!")
-        if os.path.exists(target) or os.path.getsize(output) != size + 20:
-            sys.exit("the encryption left its input or an output of the wrong size")
-        return result
+def fio_writes(jobs, size, options):
+    """fio writing `size` bytes to each of jobs' files (path, and whether the bytes are zeros),
+    one after the other, each flushed at its end."""
+    command = [FIO, "--rw=write", f"--size={size}", "--fallocate=none", "--end_fsync=1",
+               "--clocksource=clock_gettime", "--output-format=json"] + options
+    for number, (path, zeros) in enumerate(jobs):
+        command += [f"--name=write{number}", f"--filename={path}"]
+        if zeros:
+            command.append("--zero_buffers")
+        if number > 0:
+            command.append("--stonewall")
+    return command
 
-    def copy_and_wipe(target):
-        return bench.timed([["dd", f"if={target}", f"of={target}.out", "bs=1M", "conv=fsync",
-                             "status=none"], ["shred", "-n0", "-z", "-u", target]])
 
-    def disk_floor(target):
+def fio_timed(bench, jobs, size, options):
+    """fio's own time for its jobs, flushes included: its start (a quarter of a second here, most
+    of it spent calibrating and waiting for its job to start) is no part of writing."""
+    _, peak = bench.timed([fio_writes(jobs, size, options)])
+    report = json.loads(bench.last_output[bench.last_output.index("{"):])
+    return sum(job["job_runtime"] for job in report["jobs"]) / 1000, peak
+
+
+def dd_copy(target):
+    return ["dd", f"if={target}", f"of={target}.out", "bs=1M", "conv=fsync", "status=none"]
+
+
+def encrypt_members(bench, size, peers, before):
+    def kezmor_of(program):
+        def run(target):
+            result = bench.kezmor(target, program)
+            output = os.path.join(bench.run_folder, "PLAIN.BI!")
+            if os.path.exists(target) or os.path.getsize(output) != size + 20:
+                sys.exit("the encryption left its input or an output of the wrong size")
+            return result
+        return run
+
+    def copy_zeros_remove(target):
         return bench.timed([
-            ["dd", f"if={target}", f"of={target}.out", f"bs={DIRECT_BLOCK}", "oflag=direct",
-             "conv=fsync", "status=none"],
-            ["dd", "if=/dev/zero", f"of={target}", f"bs={DIRECT_BLOCK}", f"count={size}",
-             "iflag=count_bytes", "oflag=direct", "conv=notrunc,fsync", "status=none"]])
+            dd_copy(target),
+            ["dd", "if=/dev/zero", f"of={target}", "bs=1M", f"count={size}", "iflag=count_bytes",
+             "conv=notrunc,fsync", "status=none"],
+            ["rm", target]])
 
-    members = {"kezmor": kezmor, "dd+shred": copy_and_wipe, "floor": disk_floor}
+    def copy_and_shred(target):
+        return bench.timed([dd_copy(target), ["shred", "-n0", "-z", "-u", target]])
+
+    members = {"kezmor": kezmor_of(bench.program)}
+    if before:
+        members["before"] = kezmor_of(before)
+    members[ENCRYPT_BASE] = copy_zeros_remove
+    members["dd+shred"] = copy_and_shred
+    for name, options in WRITES.items():
+        # The output (bytes like an encryption's), then as many zeros over the input.
+        members[name] = (lambda o: lambda t: fio_timed(bench, [(t + ".out", False), (t, True)],
+                                                       size, o))(options)
     if not peers:
         return members
     wipe = ["shred", "-n0", "-z", "-u"]
@@ -270,12 +330,14 @@ def encrypt_members(bench, size, peers):
     return members
 
 
-def decrypt_members(bench, size, with_start):
-    members = {
-        "kezmor": bench.kezmor,
-        "dd": lambda t: bench.timed([["dd", f"if={t}", f"of={t}.out", "bs=1M", "conv=fsync",
-                                      "status=none"]]),
-    }
+def decrypt_members(bench, size, with_start, before):
+    members = {"kezmor": lambda t: bench.kezmor(t, bench.program)}
+    if before:
+        members["before"] = lambda t: bench.kezmor(t, before)
+    members[DECRYPT_BASE] = lambda t: bench.timed([dd_copy(t)])
+    for name, options in WRITES.items():
+        members[name] = (lambda o: lambda t: fio_timed(bench, [(t + ".out", False)], size, o))(
+            options)
     if with_start:
         # What starting any command costs here, and what starting the program costs beyond it.
         members["start+close"] = bench.kezmor_start_and_close
@@ -283,33 +345,58 @@ def decrypt_members(bench, size, with_start):
     return members
 
 
+def keep_members(members, wanted):
+    """Only the members named in wanted (all when it is empty); Kezmor is always kept."""
+    if not wanted:
+        return members
+    return {name: run for name, run in members.items() if name == "kezmor" or name in wanted}
+
+
+FASTEST = "fastest write"
+
+
+def fastest_writes(times):
+    """Per round, the fastest of the plain writes timed in it."""
+    writes = [times[name] for name in WRITES if name in times]
+    return [min(each) for each in zip(*writes)] if writes else []
+
+
 def alternate(bench, label, source, name, members, rounds, baseline, first_check=None):
     """Runs the members in rounds of alternating order; returns times and peaks per member."""
     times = {member: [] for member in members}
     peaks = {member: [] for member in members}
     cpu = {member: [] for member in members}
+    loads = []
     ours_first = []
     names = list(members)
     # One untimed run of each first: every timed run then follows runs of the same kinds, and
     # none pays for the making of the sources.
     for member in names:
         members[member](bench.fresh(source, name))
+    against = [m for m in (baseline, "before") if m in members]
     for round_number in range(rounds):
         order = names if round_number % 2 == 0 else list(reversed(names))
-        ours_first.append(order.index("kezmor") < order.index(baseline))
+        ours_first.append(order.index("kezmor") < order.index(against[0]) if against else True)
+        load_before = load_text()
         for member in order:
             target = bench.fresh(source, name)
             elapsed, peak = members[member](target)
-            if first_check and member == "kezmor" and round_number == 0:
+            if first_check and member in ("kezmor", "before") and round_number == 0:
                 first_check()
             times[member].append(elapsed)
             peaks[member].append(peak)
             cpu[member].append(bench.last_cpu)
+        loads.append([load_before, load_text()])
         line = ", ".join(f"{m} {times[m][-1]:.3f} s" for m in order)
-        ratio = times["kezmor"][-1] / times[baseline][-1]
-        print(f"  {label} round {round_number + 1} ({order[0]} first): {line}; "
-              f"kezmor/{baseline} {ratio:.2f}", flush=True)
-    return {"times": times, "peak_kib": peaks, "cpu": cpu, "ours_first": ours_first}
+        compared = [(m, times[m][-1]) for m in against]
+        fastest = fastest_writes(times)
+        if fastest:
+            compared.append((FASTEST, fastest[-1]))
+        ratio = "".join(f"; kezmor/{m} {times['kezmor'][-1] / t:.2f}" for m, t in compared)
+        print(f"  {label} round {round_number + 1} (load {load_before} before, {loads[-1][1]} "
+              f"after; {order[0]} first): {line}{ratio}", flush=True)
+    return {"times": times, "peak_kib": peaks, "cpu": cpu, "ours_first": ours_first,
+            "loads": loads}
 
 
 def spread(values):
@@ -323,10 +410,15 @@ def order_flags(result):
     return result.get("ours_first") or [r % 2 == 0 for r in range(rounds)]
 
 
+def series(result, member):
+    """A member's times per round; the fastest write is the best of the plain writes' in each."""
+    return fastest_writes(result["times"]) if member == FASTEST else result["times"][member]
+
+
 def ratios(result, ours, base):
     """The spread of the round ratios, and their medians in the rounds where ours ran first and
     where it ran after the baseline: what is left of an order effect."""
-    each = [a / b for a, b in zip(result["times"][ours], result["times"][base])]
+    each = [a / b for a, b in zip(series(result, ours), series(result, base))]
     summary = spread(each)
     flags = order_flags(result)
     first = [r for r, flag in zip(each, flags) if flag]
@@ -335,6 +427,20 @@ def ratios(result, ours, base):
         summary["ours_first"] = statistics.median(first)
         summary["ours_after"] = statistics.median(after)
     return summary
+
+
+def summarise_direction(result, baseline):
+    """The ratios of Kezmor's times to the other members' in the same rounds, and the
+    differences to the baseline's (what Kezmor costs beyond it, in milliseconds)."""
+    times = result["times"]
+    others = [m for m in times if m not in ("kezmor", "start+close", "true")
+              and m not in WRITES]
+    if fastest_writes(times):
+        others.append(FASTEST)
+    result["ratios"] = {m: ratios(result, "kezmor", m) for m in others}
+    result["overhead_ms"] = {m: spread([(a - b) * 1000 for a, b in
+                                        zip(times["kezmor"], series(result, m))])
+                             for m in (baseline, "before") if m in times}
 
 
 TRACE_LINE = re.compile(r"^(\d+)\s+(\d+\.\d+)\s+(.*)$")
@@ -426,7 +532,7 @@ def traced_run(bench, source, name, size, trace_file):
     return summary
 
 
-def bench_size(bench, size, rounds, peers, trace):
+def bench_size(bench, size, rounds, options):
     label = size_name(size)
     need = 3 * (size + 20) + SPARE
     free = free_bytes(bench.work)
@@ -434,17 +540,16 @@ def bench_size(bench, size, rounds, peers, trace):
         reason = (f"needs {need / (1 << 30):.1f} GiB free (a source, its fresh copy, the output "
                   f"and {SPARE // MIB} MiB to spare), {free / (1 << 30):.1f} GiB free")
         return {"size": size, "skipped": reason}
-    result = {"size": size, "rounds": rounds, "load_before": load_average()}
+    result = {"size": size, "rounds": rounds, "load_before": load_text()}
     print(f"{label}: making the dense input", flush=True)
     plain, plain_digest = bench.make_plain(size)
+    trace = size in options.trace_sizes
 
-    encrypt = alternate(bench, f"{label} encrypt", plain, "plain.bin",
-                        encrypt_members(bench, size, peers), rounds, "dd+shred")
-    encrypt["ratio"] = ratios(encrypt, "kezmor", "dd+shred")
-    encrypt["to_floor"] = ratios(encrypt, "kezmor", "floor")
-    for peer in encrypt["times"]:
-        if peer not in ("kezmor", "dd+shred", "floor"):
-            encrypt.setdefault("peers", {})[peer] = ratios(encrypt, "kezmor", peer)
+    members = keep_members(encrypt_members(bench, size, options.peers, options.before),
+                           options.members)
+    encrypt = alternate(bench, f"{label} encrypt", plain, "plain.bin", members, rounds,
+                        ENCRYPT_BASE)
+    summarise_direction(encrypt, ENCRYPT_BASE)
     result["encrypt"] = encrypt
 
     encrypted = bench.make_encrypted(plain, size)
@@ -460,53 +565,27 @@ def bench_size(bench, size, rounds, peers, trace):
         if len(os.listdir(os.path.join(bench.trash, "files"))) != 1:
             sys.exit("the decryption's input is not in the trash")
 
-    decrypt = alternate(bench, f"{label} decrypt", encrypted, "plain.bi!",
-                        decrypt_members(bench, size, with_start=size <= 16 * MIB), rounds, "dd",
-                        check_output)
-    decrypt["ratio"] = ratios(decrypt, "kezmor", "dd")
-    decrypt["overhead_ms"] = spread([(a - b) * 1000 for a, b in
-                                     zip(decrypt["times"]["kezmor"], decrypt["times"]["dd"])])
+    members = keep_members(decrypt_members(bench, size, size <= 16 * MIB, options.before),
+                           options.members)
+    decrypt = alternate(bench, f"{label} decrypt", encrypted, "plain.bi!", members, rounds,
+                        DECRYPT_BASE, check_output)
+    summarise_direction(decrypt, DECRYPT_BASE)
     result["decrypt"] = decrypt
     if trace:
         result["trace_decrypt"] = traced_run(bench, encrypted, "plain.bi!", size,
                                              os.path.join(bench.work, "decrypt.trace"))
     os.unlink(encrypted)
     shutil.rmtree(bench.run_folder, ignore_errors=True)
-    result["load_after"] = load_average()
+    result["load_after"] = load_text()
     return result
 
 
 def median_of(result, member):
-    return statistics.median(result["times"][member])
+    return statistics.median(series(result, member))
 
 
 def peak_mib(result, member):
     return max(result["peak_kib"][member]) / 1024
-
-
-def describe(result):
-    """One size's summary, as printed after its rounds."""
-    label = size_name(result["size"])
-    if "skipped" in result:
-        return f"{label}: skipped: {result['skipped']}"
-    e, d = result["encrypt"], result["decrypt"]
-    lines = [f"{label}, {result['rounds']} rounds (load average {result['load_before']} before, "
-             f"{result['load_after']} after): medians"]
-    for direction, data in (("encrypt", e), ("decrypt", d)):
-        for member in data["times"]:
-            lines.append(f"  {direction:8} {member:14} {median_of(data, member):8.3f} s "
-                         f"{peak_mib(data, member):6.1f} MiB peak "
-                         f"{statistics.median(data['cpu'][member]):6.3f} s of processor")
-    lines.append("  encrypt / dd+shred: " + spread_text(e["ratio"]))
-    lines.append("  encrypt / disk limit: " + spread_text(e["to_floor"]))
-    for peer, ratio in e.get("peers", {}).items():
-        lines.append(f"  encrypt / {peer}: " + spread_text(ratio))
-    lines.append("  decrypt / dd: " + spread_text(d["ratio"]))
-    lines.append("  decrypt - dd: " + spread_text(d["overhead_ms"], "{:.0f} ms"))
-    for direction in ("encrypt", "decrypt"):
-        if f"trace_{direction}" in result:
-            lines.append(f"  traced {direction}: " + json.dumps(result[f"trace_{direction}"]))
-    return "\n".join(lines)
 
 
 def spread_text(values, form="{:.2f}"):
@@ -519,17 +598,36 @@ def spread_text(values, form="{:.2f}"):
 
 
 def range_text(values, form="{:.2f}"):
-    return f"{form.format(values['median'])} ({form.format(values['min'])}–{form.format(values['max'])})"
+    return (f"{form.format(values['median'])} "
+            f"({form.format(values['min'])}–{form.format(values['max'])})")
 
 
-def summarise(result):
-    """The ratios of one size's rounds, from their times."""
-    e, d = result["encrypt"], result["decrypt"]
-    e["ratio"] = ratios(e, "kezmor", "dd+shred")
-    e["to_floor"] = ratios(e, "kezmor", "floor")
-    d["ratio"] = ratios(d, "kezmor", "dd")
-    d["overhead_ms"] = spread([(a - b) * 1000 for a, b in
-                               zip(d["times"]["kezmor"], d["times"]["dd"])])
+def describe(result):
+    """One size's summary, as printed after its rounds."""
+    label = size_name(result["size"])
+    if "skipped" in result:
+        return f"{label}: skipped: {result['skipped']}"
+    lines = [f"{label}, {result['rounds']} rounds (load average {result['load_before']} before, "
+             f"{result['load_after']} after): medians"]
+    for direction in ("encrypt", "decrypt"):
+        data = result[direction]
+        for member in data["times"]:
+            lines.append(f"  {direction:8} {member:14} {median_of(data, member):8.3f} s "
+                         f"{peak_mib(data, member):6.1f} MiB peak "
+                         f"{statistics.median(data['cpu'][member]):6.3f} s of processor")
+        if fastest_writes(data["times"]):
+            lines.append(f"  {direction:8} {FASTEST:14} {median_of(data, FASTEST):8.3f} s")
+    for direction in ("encrypt", "decrypt"):
+        data = result[direction]
+        for member, ratio in data["ratios"].items():
+            lines.append(f"  {direction} / {member}: " + spread_text(ratio))
+        for member, overhead in data["overhead_ms"].items():
+            lines.append(f"  {direction} - {member}: " + spread_text(overhead, "{:.0f} ms"))
+    for direction in ("encrypt", "decrypt"):
+        if f"trace_{direction}" in result:
+            lines.append(f"  traced {direction}: " + json.dumps(result[f"trace_{direction}"]))
+    lines.extend(goal_lines([result]))
+    return "\n".join(lines)
 
 
 def pooled(earlier, later):
@@ -540,18 +638,61 @@ def pooled(earlier, later):
     if "skipped" in earlier:
         return later
     both = dict(later, rounds=earlier["rounds"] + later["rounds"],
-                load_before=min(earlier["load_before"], later["load_before"]),
-                load_after=max(earlier["load_after"], later["load_after"]))
-    for direction in ("encrypt", "decrypt"):
+                load_before=f"{earlier['load_before']}, {later['load_before']}",
+                load_after=f"{earlier['load_after']}, {later['load_after']}")
+    for direction, baseline in (("encrypt", ENCRYPT_BASE), ("decrypt", DECRYPT_BASE)):
         joined = {"ours_first": order_flags(earlier[direction]) +
-                  order_flags(later[direction])}
+                  order_flags(later[direction]),
+                  "loads": earlier[direction].get("loads", []) + later[direction].get("loads", [])}
         for part in ("times", "peak_kib", "cpu"):
-            members = set(earlier[direction][part]) & set(later[direction][part])
+            members = [m for m in later[direction][part] if m in earlier[direction][part]]
             joined[part] = {m: earlier[direction][part][m] + later[direction][part][m]
                             for m in members}
+        summarise_direction(joined, baseline)
         both[direction] = joined
-    summarise(both)
     return both
+
+
+def goal_text(values, limit, form="{:.2f}"):
+    met = "met" if values["median"] <= limit else "NOT met"
+    return f"{range_text(values, form)}: {met}"
+
+
+def goal_lines(rows):
+    """Each goal, per size it applies to: the median of the round ratios (the spread in
+    brackets) and whether it is met."""
+    out = []
+    done = [r for r in rows if "skipped" not in r]
+
+    def each(text, test, direction, member, limit, overhead=False):
+        group = [r for r in done if test(r["size"])]
+        found = [(r, r[direction]["overhead_ms" if overhead else "ratios"].get(member))
+                 for r in group]
+        found = [(r, v) for r, v in found if v]
+        if not found:
+            out.append(f"- {text}: not measured")
+            return
+        form = "{:.0f}" if overhead else "{:.2f}"
+        out.append(f"- {text}: " + "; ".join(
+            f"{size_name(r['size'])} {goal_text(v, limit, form)}" for r, v in found))
+
+    each(f"decryption at most {GOAL_DECRYPT:.2f}x dd conv=fsync, 256 MiB and up",
+         lambda n: n >= 256 * MIB, "decrypt", DECRYPT_BASE, GOAL_DECRYPT)
+    each(f"encryption at most {GOAL_ENCRYPT:.2f}x dd + dd zeros + rm, 256 MiB and up",
+         lambda n: n >= 256 * MIB, "encrypt", ENCRYPT_BASE, GOAL_ENCRYPT)
+    each(f"decryption within {GOAL_SMALL_MS} ms of dd conv=fsync at 16 MiB (ms)",
+         lambda n: n <= 16 * MIB, "decrypt", DECRYPT_BASE, GOAL_SMALL_MS, overhead=True)
+    each(f"encryption within {GOAL_SMALL_MS} ms of dd + dd zeros + rm at 16 MiB (ms)",
+         lambda n: n <= 16 * MIB, "encrypt", ENCRYPT_BASE, GOAL_SMALL_MS, overhead=True)
+    for direction in ("decryption", "encryption"):
+        each(f"{direction} at most {GOAL_WRITE:.2f}x the fastest plain write of its bytes, "
+             "1 GiB and up", lambda n: n >= 1 << 30, direction[:7], FASTEST, GOAL_WRITE)
+    if done:
+        peak = max(max(peak_mib(r["encrypt"], "kezmor"), peak_mib(r["decrypt"], "kezmor"))
+                   for r in done)
+        out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most "
+                   f"{peak:.1f} MiB: {'met' if peak < GOAL_MEMORY_MIB else 'NOT met'}")
+    return out
 
 
 def table(saved):
@@ -570,62 +711,44 @@ def table(saved):
     for info in machines:
         out.append(f"<!-- {info['date']}: {info['cpu']}, {info['cores']} cores, "
                    f"{info['memory_gib']} GiB, Linux {info['kernel']} -->")
-    out.append("| size | rounds | Kezmor encrypt | `dd` + `shred` | ratio | disk limit | "
-               "ratio to the limit | Kezmor decrypt | `dd conv=fsync` | ratio | peak memory |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|---|")
+    out.append("| size | rounds | load | Kezmor encrypt | `dd` + zeros + `rm` | ratio | "
+               "`dd` + `shred` | ratio | fastest write | ratio | Kezmor decrypt | "
+               "`dd conv=fsync` | ratio | fastest write | ratio | peak memory |")
+    out.append("|---" * 16 + "|")
     for row in rows:
         if "skipped" in row:
-            out.append(f"| {size_name(row['size'])} | skipped: {row['skipped']} |"
-                       + " |" * 9)
+            out.append(f"| {size_name(row['size'])} | skipped: {row['skipped']} |" + " |" * 14)
             continue
         e, d = row["encrypt"], row["decrypt"]
+        loads = [float(x.split("/")[0]) for p in e.get("loads", []) + d.get("loads", [])
+                 for x in p]
+        load = f"{min(loads):.1f}–{max(loads):.1f}" if loads else "?"
+
+        def cell(data, member):
+            if member != FASTEST and member not in data["times"]:
+                return "– | –"
+            if member == FASTEST and not fastest_writes(data["times"]):
+                return "– | –"
+            return f"{median_of(data, member):.3f} s | {range_text(data['ratios'][member])}"
+
         memory = max(peak_mib(e, "kezmor"), peak_mib(d, "kezmor"))
-        base_memory = max(peak_mib(e, "dd+shred"), peak_mib(d, "dd"))
-        out.append(f"| {size_name(row['size'])} | {row['rounds']} | "
-                   f"{median_of(e, 'kezmor'):.3f} s | {median_of(e, 'dd+shred'):.3f} s | "
-                   f"{range_text(e['ratio'])} | {median_of(e, 'floor'):.3f} s | "
-                   f"{range_text(e['to_floor'])} | {median_of(d, 'kezmor'):.3f} s | "
-                   f"{median_of(d, 'dd'):.3f} s | {range_text(d['ratio'])} | "
-                   f"{memory:.1f} MiB ({base_memory:.1f}) |")
+        out.append(f"| {size_name(row['size'])} | {row['rounds']} | {load} | "
+                   f"{median_of(e, 'kezmor'):.3f} s | {cell(e, ENCRYPT_BASE)} | "
+                   f"{cell(e, 'dd+shred').split(' | ', 1)[1] if 'dd+shred' in e['times'] else '–'}"
+                   f" | {cell(e, FASTEST)} | {median_of(d, 'kezmor'):.3f} s | "
+                   f"{cell(d, DECRYPT_BASE)} | {cell(d, FASTEST)} | {memory:.1f} MiB |")
     out.append("")
-    out.append("Goals against what was measured (medians of the round ratios):")
-    done = [r for r in rows if "skipped" not in r]
-    large = [r for r in done if r["size"] >= 256 * MIB]
-    huge = [r for r in done if r["size"] >= 1 << 30]
-    for text, group, key, part, limit in (
-            (f"decrypt within {GOAL_DECRYPT} of dd conv=fsync, 256 MiB and up", large, "decrypt",
-             "ratio", GOAL_DECRYPT),
-            (f"encrypt at most {GOAL_ENCRYPT} of dd + shred, 256 MiB and up", large, "encrypt",
-             "ratio", GOAL_ENCRYPT),
-            (f"encrypt within {GOAL_FLOOR} of the disk's limit, 1 GiB and up", huge, "encrypt",
-             "to_floor", GOAL_FLOOR)):
-        measured = ", ".join(
-            f"{size_name(r['size'])} {r[key][part]['median']:.3f}"
-            + (f" (Kezmor first {r[key][part]['ours_first']:.2f}, after "
-               f"{r[key][part]['ours_after']:.2f})" if "ours_after" in r[key][part] else "")
-            for r in group)
-        if not group:
-            out.append(f"- {text}: not measured")
+    out.append("Goals against what was measured (medians of the round ratios, spread in "
+               "brackets):")
+    out.extend(goal_lines(rows))
+    for r in rows:
+        if "skipped" in r:
             continue
-        met = all(r[key][part]["median"] <= limit for r in group)
-        out.append(f"- {text}: {measured}: {'met' if met else 'NOT met'}")
-    peak = max((max(peak_mib(r["encrypt"], "kezmor"), peak_mib(r["decrypt"], "kezmor"))
-                for r in done), default=0)
-    if done:
-        out.append(f"- peak memory under {GOAL_MEMORY_MIB} MiB at every size: at most {peak:.1f} "
-                   f"MiB: {'met' if peak < GOAL_MEMORY_MIB else 'NOT met'}")
-    small = [r for r in done if r["size"] <= 16 * MIB]
-    for r in small:
         d = r["decrypt"]
-        start = ""
         if "start+close" in d["times"] and "true" in d["times"]:
-            program = median_of(d, "start+close") * 1000
-            spawn = median_of(d, "true") * 1000
-            start = (f" (a run that accepts the disclaimer and closes takes {program:.1f} ms, "
-                     f"starting /bin/true {spawn:.1f} ms)")
-        out.append(f"- fixed overhead of a decryption at {size_name(r['size'])}: "
-                   f"{range_text(d['overhead_ms'], '{:.0f}')} ms more than dd{start}")
-    for r in done:
+            out.append(f"- at {size_name(r['size'])} a run that accepts the disclaimer and "
+                       f"closes takes {median_of(d, 'start+close') * 1000:.1f} ms, starting "
+                       f"/bin/true {median_of(d, 'true') * 1000:.1f} ms")
         for direction in ("encrypt", "decrypt"):
             trace = r.get(f"trace_{direction}")
             if trace:
@@ -652,6 +775,10 @@ def main():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
     parser.add_argument("--work", help="a folder on the file system to measure (not tmpfs); "
                         "default: the build folder")
+    parser.add_argument("--compare", metavar="DIR",
+                        help="another build folder whose program runs beside as \"before\"")
+    parser.add_argument("--members", default="",
+                        help="only these members, by name, comma-separated (Kezmor is kept)")
     parser.add_argument("--trace-sizes", default="16M,256M")
     parser.add_argument("--keep-traces", metavar="DIR", help="keep the strace logs there")
     parser.add_argument("--peers", action="store_true",
@@ -669,6 +796,15 @@ def main():
     drive = os.path.join(build, "share", "kezmor", "drive_c")
     if not os.access(program, os.X_OK):
         sys.exit(f"no {program}: build first")
+    before = None
+    if args.compare:
+        before = os.path.join(os.path.abspath(args.compare), "bin", "kezmor-scripted")
+        if not os.access(before, os.X_OK):
+            sys.exit(f"no {before} to compare with")
+    members = {m for m in args.members.split(",") if m}
+    if not shutil.which(FIO) and (not members or members & set(WRITES)):
+        sys.exit(f"no {FIO}: the fastest plain write is measured with fio (Debian package fio; "
+                 "scripts/install-packages installs it)")
     if not os.access(TIME, os.X_OK):
         sys.exit(f"no {TIME}: the peak memory is measured with GNU time (Debian package time)")
     base = os.path.abspath(args.work or build)
@@ -681,6 +817,9 @@ def main():
         trace_sizes = set()
     info = machine()
     info["file_system"] = kind
+    info["compared_with"] = before
+    options = argparse.Namespace(peers=args.peers, before=before, members=members,
+                                 trace_sizes=trace_sizes)
     print(f"{info['date']}: {info['cpu']}, {info['cores']} cores, {info['memory_gib']} GiB, "
           f"Linux {info['kernel']}, {kind} at {base}", flush=True)
 
@@ -689,7 +828,7 @@ def main():
     try:
         bench = Bench(program, drive, work)
         for size in (parse_size(s) for s in args.sizes.split(",") if s):
-            result = bench_size(bench, size, args.rounds, args.peers, size in trace_sizes)
+            result = bench_size(bench, size, args.rounds, options)
             for direction in ("encrypt", "decrypt") if args.keep_traces else ():
                 kept = os.path.join(bench.work, f"{direction}.trace")
                 if os.path.exists(kept):

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Small blocks: a pass in up to eight parts holds one each, and they stay in the processor's cache.
+constexpr std::size_t block_size = 256 << 10;
+
 struct PartCrc {
     std::uint16_t crc = 0;
     std::int64_t length = 0;  // what was read: less than the part where the file ends early
@@ -20,12 +23,14 @@ struct PartCrc {
 PartCrc crc_of(const platform::File& file, const Stretch& part, PartProgress& progress,
                std::size_t index) {
     PartCrc result;
-    const bool read =
-        crt::read_blocks(file, part.from, part.to, [&](const std::uint8_t* data, std::size_t n) {
+    const bool read = crt::read_blocks(
+        file, part.from, part.to,
+        [&](const std::uint8_t* data, std::size_t n) {
             result.crc = keys::crc16_update(result.crc, data, n);
             result.length += static_cast<std::int64_t>(n);
             progress.add(index, n);
-        });
+        },
+        block_size);
     if (!read) {
         result.error = platform::carry_error();
         if (result.error.errno_value == 0) {
@@ -39,7 +44,7 @@ PartCrc crc_of(const platform::File& file, const Stretch& part, PartProgress& pr
 
 bool body_crc(const platform::File& file, std::int64_t from, std::int64_t to, std::uint16_t& crc,
               std::int64_t* length, RunProgress* progress) {
-    const std::vector<Stretch> parts = parts_of(from, to);
+    const std::vector<Stretch> parts = parts_of(from, to, 0, most_parts_of_one_read);
     std::vector<PartCrc> results(parts.size());
     PartProgress counted(parts.size(), progress);
     side_by_side(parts.size(),

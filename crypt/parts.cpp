@@ -8,18 +8,16 @@
 
 namespace {
 
-// A part is worth a thread of its own from this size on, and a few threads already take all that
-// the page cache can give.
+// A part is worth a thread of its own from this size on.
 constexpr std::int64_t least_part = std::int64_t{16} << 20;
-constexpr unsigned most_parts = 4;
 
 }  // namespace
 
-std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores) {
+std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores, unsigned most) {
     const std::int64_t length = std::max<std::int64_t>(to - from, 0);
-    const auto most = static_cast<std::int64_t>(
-        std::clamp(cores != 0 ? cores : std::thread::hardware_concurrency(), 1u, most_parts));
-    const std::int64_t count = std::clamp<std::int64_t>(length / least_part, 1, most);
+    const auto at_most = static_cast<std::int64_t>(std::clamp(
+        cores != 0 ? cores : std::thread::hardware_concurrency(), 1u, std::max(most, 1u)));
+    const std::int64_t count = std::clamp<std::int64_t>(length / least_part, 1, at_most);
     const auto block = static_cast<std::int64_t>(crt::stream_block_size);
     const std::int64_t step = ((length + count - 1) / count + block - 1) / block * block;
     std::vector<Stretch> parts(static_cast<std::size_t>(count));

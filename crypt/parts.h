@@ -15,9 +15,17 @@ struct Stretch {
     std::int64_t to = 0;
 };
 
+// How many parts a pass takes at most. A pass that takes the CRC-16 of one file in the page cache
+// is bound by the processor, and goes faster with each core up to eight. The copy, which waits on
+// the disk, and an encryption's proof were no faster with more than four; each part holds blocks
+// of its own.
+inline constexpr unsigned most_parts_of_one_read = 8;
+inline constexpr unsigned most_parts = 4;
+
 // [from, to) cut into parts of whole 1 MiB blocks, each at least 16 MiB and no more of them than
-// `cores` (four at most; by default the processor's); a shorter stretch is one part.
-std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores = 0);
+// `cores` (by default the processor's) nor `most`; a shorter stretch is one part.
+std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores = 0,
+                              unsigned most = most_parts);
 
 // Runs work(i) for each of `count` parts: the first on this thread, the others on threads of their
 // own (or on this one, where no thread can be had). Returns when all have ended.

@@ -1,11 +1,15 @@
 #include "transform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "crc.h"
 #include "files/read_blocks.h"
+#include "files/writeback.h"
 #include "long_password.h"
+#include "parts.h"
 
 int key_index = 0;
 
@@ -57,6 +61,56 @@ void KeyStream::apply_from(std::size_t entry, std::uint8_t* data, std::size_t le
     }
 }
 
+namespace {
+
+struct PartCopy {
+    std::int64_t copied = 0;  // from the part's start, up to the first byte not copied
+    std::uint16_t crc = 0;
+    std::int64_t failure = 0;  // unreadable_input or unwritable_output, or 0
+    int error = 0;
+};
+
+// Copies the input's bytes of `part` to the output, `shift` bytes further on (behind its header,
+// or without the input's), transformed from long-password entry `entry` on.
+PartCopy copy_part(const platform::File& input, const Stretch& part, const platform::File& output,
+                   std::int64_t shift, const KeyStream& key, std::size_t entry, std::size_t block,
+                   platform::Writeback& writeback, PartProgress& progress, std::size_t index) {
+    PartCopy copy;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block);
+    // Writes of whole blocks end on the output's block boundaries: the first one, behind a
+    // header, is that much shorter, and the rest then fill whole pages of the page cache.
+    std::size_t first = block == block_size
+                            ? block - static_cast<std::size_t>((part.from + shift) %
+                                                               static_cast<std::int64_t>(block))
+                            : block;
+    for (std::int64_t at = part.from; at < part.to;) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(part.to - at, static_cast<std::int64_t>(first)));
+        first = block;
+        const std::int64_t got = input.read_at(at, buffer.get(), want);
+        if (got < 0) {
+            return {copy.copied, copy.crc, unreadable_input, errno};
+        }
+        const auto n = static_cast<std::size_t>(got);
+        key.apply_from(entry, buffer.get(), n);
+        entry = (entry + n) % key_length;
+        copy.crc = keys::crc16_update(copy.crc, buffer.get(), n);
+        if (n > 0 && output.write_at(at + shift, buffer.get(), n) != 0) {
+            return {copy.copied, copy.crc, unwritable_output, errno};
+        }
+        writeback.written(n);
+        copy.copied += got;
+        progress.add(index, n);
+        if (n < want) {
+            break;  // the input ends here
+        }
+        at += got;
+    }
+    return copy;
+}
+
+}  // namespace
+
 std::int64_t transform_body(const platform::File& input, std::int64_t from, std::int64_t to,
                             platform::NewFile& output, std::uint16_t& written_crc,
                             RunProgress* progress) {
@@ -64,35 +118,47 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
     const std::size_t block = static_cast<std::size_t>(
         std::clamp<std::int64_t>(to - from, 1, static_cast<std::int64_t>(block_size)));
     const KeyStream key(block);
-    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(block);
+    // Parts side by side write ahead of the file's end; only a file of the system's own file
+    // systems, with no name yet, is written so. Any other is written from its start to its end
+    // in order, as some drivers (FUSE ones among them) need.
+    const std::vector<Stretch> parts =
+        output.unnamed() ? parts_of(from, to) : std::vector<Stretch>{{from, to}};
+    const std::int64_t shift = output.size() - from;
+    // A key index that has reached 1000 starts over before the byte is combined.
+    const auto entry = static_cast<std::size_t>(key_index) % key_length;
+    std::vector<PartCopy> copies(parts.size());
+    PartProgress counted(parts.size(), progress);
+    {
+        platform::Writeback writeback(output.file());
+        side_by_side(parts.size(), [&](std::size_t i) {
+            const auto into = static_cast<std::size_t>(parts[i].from - from) % key_length;
+            copies[i] = copy_part(input, parts[i], output.file(), shift, key,
+                                  (entry + into) % key_length, block, writeback, counted, i);
+        });
+    }
+    counted.all_ended();
+
+    // The bytes copied are those up to the first that was not: a part that met a failure or the
+    // input's end holds the last of them.
     std::int64_t total = 0;
     written_crc = 0;
-    // A body of more than a block is written in writes that end on the output's block
-    // boundaries: the first one, behind a header, is that much shorter, and the rest then fill
-    // whole pages of the page cache.
-    std::size_t first =
-        block == block_size ? block - static_cast<std::size_t>(output.size()) % block : block;
-    while (from + total < to) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::int64_t>(to - from - total, static_cast<std::int64_t>(first)));
-        first = block;
-        const std::int64_t got = input.read_at(from + total, buffer.get(), want);
-        if (got < 0) {
-            return unreadable_input;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PartCopy& copy = copies[i];
+        total += copy.copied;
+        output.written_to(from + shift + total);
+        if (copy.failure != 0) {
+            errno = copy.error;
+            return copy.failure;
         }
-        const auto n = static_cast<std::size_t>(got);
-        key.apply(buffer.get(), n);
-        written_crc = keys::crc16_update(written_crc, buffer.get(), n);
-        if (n > 0 && output.append(buffer.get(), n) != 0) {
-            return unwritable_output;
-        }
-        total += got;
-        if (progress) {
-            progress->add(n);
-        }
-        if (n < want) {
+        written_crc =
+            keys::crc16_combine(written_crc, copy.crc, static_cast<std::uint64_t>(copy.copied));
+        if (copy.copied < parts[i].to - parts[i].from) {
             break;
         }
+    }
+    if (total > 0) {
+        key_index =
+            static_cast<int>((entry + static_cast<std::size_t>(total) - 1) % key_length + 1);
     }
     return total;
 }

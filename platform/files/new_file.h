@@ -47,6 +47,12 @@ class NewFile {
     // Appends bytes: 0, or -1 with errno set. Starts the disk on what was written now and then.
     int append(const void* data, std::size_t length);
     std::int64_t size() const { return size_; }
+    // For a pass that writes on through file() itself (in parts, from several threads at once):
+    // the bytes it wrote reach up to `end`.
+    void written_to(std::int64_t end) { size_ = end > size_ ? end : size_; }
+    // True while the file has no name at all: it is on a file system of the system's own, whose
+    // page cache takes writes at any place in any order, and no other open has seen it.
+    bool unnamed() const { return file_ && temporary_.empty() && !named_; }
 
     // Goes on through a new open of the file (access: O_RDONLY or O_RDWR), closing the one that
     // wrote so far, and checking that close: some drivers (FUSE ones among them) lose an

@@ -15,8 +15,8 @@ inline constexpr std::size_t stream_block_size = 1 << 20;
 using Consume = std::function<void(const std::uint8_t*, std::size_t)>;
 
 // Hands the file's bytes from `from` up to `to` (or its end, if that comes first) to consume, block
-// by block: true, or false (errno set) when a read failed.
+// by block (of `block` bytes): true, or false (errno set) when a read failed.
 bool read_blocks(const platform::File& file, std::int64_t from, std::int64_t to,
-                 const Consume& consume);
+                 const Consume& consume, std::size_t block = stream_block_size);
 
 }  // namespace crt

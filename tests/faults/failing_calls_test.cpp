@@ -39,6 +39,15 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
         {"folder not read at the look-up", false, 5000, "scan_named_folder:path:12:5",
          When::before_report, "Input file could not be opened for reading. (ref 20)", 0,
          Left::nothing_changed},
+        // A long body is copied in parts side by side: a failure in a later part is told as
+        // the same failure.
+        {"output not taken in a later part of the copy", false, 40 << 20,
+         "pwrite:output@36700180:1:28", When::before_done,
+         "not every byte could be copied (No space left on device)", 0, Left::nothing_changed},
+        {"decrypted body unreadable in a later part of the copy", true, 40 << 20,
+         "pread:input@36700180:2:5", When::before_done,
+         "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
+         Left::nothing_changed},
         {"folder unreadable before the report", false, 5000, "scan_folder:folder:1:13",
          When::before_report,
          "The folder of the chosen file could not be read (Permission denied), so Kezmor cannot "

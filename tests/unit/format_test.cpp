@@ -17,6 +17,9 @@
 #include "crc.h"
 #include "drive_c.h"
 #include "failing_transfer.h"
+#ifndef _WIN32
+#include "failing_calls.h"
+#endif
 #include "format.h"
 #include "key_file.h"
 #include "long_password.h"
@@ -233,6 +236,7 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
         std::int64_t from, to;
         unsigned cores;
         std::size_t parts;
+        unsigned most = most_parts;
     } cases[] = {
         {0, 0, 4, 1},
         {20, 20 + 31 * mib, 4, 1},
@@ -242,10 +246,14 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
         {0, 256 * mib + 1, 1, 1},
         {0, 256 * mib + 1, 64, 4},
         {7, 5 * (std::int64_t{1} << 30) + 3, 3, 3},
+        {0, 256 * mib + 1, 64, 8, most_parts_of_one_read},
+        {0, 256 * mib + 1, 6, 6, most_parts_of_one_read},
+        {20, 20 + 127 * mib, 64, 7, most_parts_of_one_read},
     };
     for (const auto& c : cases) {
-        const auto parts = parts_of(c.from, c.to, c.cores);
-        ASSERT_EQ(parts.size(), c.parts) << c.to << " with " << c.cores << " cores";
+        const auto parts = parts_of(c.from, c.to, c.cores, c.most);
+        ASSERT_EQ(parts.size(), c.parts)
+            << c.to << " with " << c.cores << " cores, at most " << c.most;
         std::int64_t at = c.from;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_EQ(parts[i].from, at) << "part " << i << " follows the one before";
@@ -362,6 +370,136 @@ TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
         EXPECT_EQ(errno, FailingTransfer::error(FailingTransfer::Call::read));
     }
 }
+
+// The copy's parts and the order of its writes are seen through the POSIX calls' stand-in. The
+// Windows copy, whose output always has a name, is the in-order copy of the named case here; on
+// Windows the run holds its input against other writers, so it cannot be cut short.
+#ifndef _WIN32
+TEST_F(Format, ALongBodyIsCopiedInPartsAsTheDefinitionSaysAndAnyFaultInAnyPartShows) {
+    // Long enough for several parts; the odd length leaves a short last part, and the parts'
+    // starts fall at other key entries than 0.
+    const char* password = "Secret";
+    make_long_password(password);
+    std::mt19937 rng(5);
+    std::string plain((40 << 20) + 777, '\0');
+    for (char& c : plain) {
+        c = static_cast<char>(rng() & 0xFF);
+    }
+    std::string body(plain.size(), '\0');
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
+        body[k] = static_cast<char>(plain[k] ^ key);
+    }
+    const auto crc_of = [](const std::string& bytes) {
+        return keys::crc16_update_by_tables(0, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size());
+    };
+    const std::string header(header_size, 'h');
+    const auto size = static_cast<std::int64_t>(plain.size());
+    const struct {
+        const char* what;
+        std::string input;
+        std::int64_t from;
+        std::string written;  // behind the header, for an encryption
+        bool encrypts;
+    } cases[] = {
+        {"an encryption, behind its header", plain, 0, body, true},
+        {"a decryption, without the input's header", header + body, header_size, plain, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An unnamed output is written in parts side by side; a named one (where the file system
+        // has no unnamed files) from its start to its end, in order.
+        const bool namings[] = {true, false};
+        for (const bool unnamed : namings) {
+            SCOPED_TRACE(unnamed ? "unnamed" : "named");
+            drive.write("IN.BIN", c.input);
+            platform::HeldFile in;
+            ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+            FailingCalls calls;
+            if (!unnamed) {
+                calls.fail({"openat", "", 1}, EOPNOTSUPP);  // as where there are no unnamed files
+            }
+            platform::NewFile out;
+            ASSERT_EQ(out.create_beside(in), 0);
+            ASSERT_EQ(out.unnamed(), unnamed);
+            if (c.encrypts) {
+                ASSERT_EQ(out.append(header.data(), header.size()), 0);
+            }
+            key_index = 0;
+            std::uint16_t crc = 0;
+            ASSERT_EQ(transform_body(in.file(), c.from, in.size(), out, crc), size);
+            EXPECT_EQ(crc, crc_of(c.written)) << "the parts' checksums joined";
+            EXPECT_EQ(key_index, static_cast<int>((plain.size() - 1) % 1000 + 1));
+            const std::int64_t written = c.encrypts ? size + header_size : size;
+            EXPECT_EQ(out.size(), written);
+            std::string back(static_cast<std::size_t>(written) + 1, '\0');
+            ASSERT_EQ(out.file().read_at(0, back.data(), back.size()), written);
+            back.resize(static_cast<std::size_t>(written));
+            EXPECT_TRUE(back == (c.encrypts ? header + c.written : c.written));
+            if (!unnamed) {
+                long long reached = 0;
+                for (const auto& call : calls.log) {
+                    if (call.call == "pwrite") {
+                        ASSERT_EQ(call.offset, reached) << "each write where the last ended";
+                        reached = call.offset + static_cast<long long>(call.length);
+                    }
+                }
+                EXPECT_EQ(reached, written);
+            }
+        }
+        // A read or a write that fails in any part fails the copy, as what it is; an input that
+        // ends early in any part is told by the count.
+        drive.write("IN.BIN", c.input);
+        platform::HeldFile in;
+        ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+        const std::int64_t last_part = c.from + (35 << 20);
+        const struct {
+            const char* call;
+            long long reaching;
+            std::int64_t expected;
+        } faults[] = {
+            {"pread", c.from, unreadable_input},
+            {"pread", last_part, unreadable_input},
+            {"pwrite", header_size + (1 << 20), unwritable_output},
+            {"pwrite", (35 << 20), unwritable_output},
+        };
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(fault.call) + " reaching " + std::to_string(fault.reaching));
+            FailingCalls calls;
+            calls.fail({fault.call, "", 1, fault.reaching}, ENOSPC);
+            platform::NewFile out;
+            ASSERT_EQ(out.create_beside(in), 0);
+            key_index = 0;
+            std::uint16_t crc = 0;
+            errno = 0;
+            EXPECT_EQ(transform_body(in.file(), c.from, in.size(), out, crc), fault.expected);
+            EXPECT_EQ(errno, ENOSPC);
+            EXPECT_TRUE(calls.unmet().empty());
+        }
+        // The input cut short (by another program) just before a part reads past the cut.
+        for (const std::int64_t cut : {c.from + (1 << 20) + 5, last_part + 5}) {
+            SCOPED_TRACE("the input cut at " + std::to_string(cut));
+            drive.write("IN.BIN", c.input);
+            platform::HeldFile shrinking;
+            ASSERT_EQ(shrinking.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+            FailingCalls calls;
+            calls.before({"pread", "", 1, cut}, [&] {
+                std::filesystem::resize_file(drive.path() / "IN.BIN",
+                                             static_cast<std::uintmax_t>(cut));
+            });
+            platform::NewFile out;
+            ASSERT_EQ(out.create_beside(shrinking), 0);
+            key_index = 0;
+            std::uint16_t crc = 0;
+            EXPECT_EQ(transform_body(shrinking.file(), c.from, shrinking.size(), out, crc),
+                      cut - c.from)
+                << "the bytes up to the cut";
+            EXPECT_TRUE(calls.unmet().empty());
+        }
+    }
+}
+#endif
 
 // Records the counts a pass showed, and whether any came from another thread than this one.
 class ShownCounts {
