@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "call_choice.h"
+
 namespace {
 
 constexpr std::string_view proc_fd = "/proc/self/fd/";
@@ -36,21 +38,7 @@ bool is_key_file(std::string_view name) {
 }  // namespace
 
 bool FailingCalls::parse(const std::string& text, Which& which) {
-    const std::size_t first = text.find(':');
-    const std::size_t second = text.find(':', first + 1);
-    if (first == std::string::npos || second == std::string::npos ||
-        text.find(':', second + 1) != std::string::npos) {
-        return false;
-    }
-    which.call = text.substr(0, first);
-    which.file = text.substr(first + 1, second - first - 1);
-    which.reaching = -1;
-    if (const std::size_t at = which.file.find('@'); at != std::string::npos) {
-        which.reaching = std::stoll(which.file.substr(at + 1));
-        which.file.resize(at);
-    }
-    which.nth = std::stoi(text.substr(second + 1));
-    return !which.call.empty() && which.nth >= 1;
+    return parse_call_choice(text, which);
 }
 
 FailingCalls::FailingCalls() {

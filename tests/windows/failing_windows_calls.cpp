@@ -9,6 +9,8 @@
 #include <cwctype>
 #include <string_view>
 
+#include "call_choice.h"
+
 namespace {
 
 bool ends_with(std::wstring_view text, std::wstring_view end) {
@@ -30,21 +32,7 @@ std::wstring comparable(std::wstring_view name) {
 }  // namespace
 
 bool FailingWindowsCalls::parse(const std::string& text, Which& which) {
-    const std::size_t first = text.find(':');
-    const std::size_t second = text.find(':', first + 1);
-    if (first == std::string::npos || second == std::string::npos ||
-        text.find(':', second + 1) != std::string::npos) {
-        return false;
-    }
-    which.call = text.substr(0, first);
-    which.file = text.substr(first + 1, second - first - 1);
-    which.reaching = -1;
-    if (const std::size_t at = which.file.find('@'); at != std::string::npos) {
-        which.reaching = std::atoll(which.file.c_str() + at + 1);
-        which.file.resize(at);
-    }
-    which.nth = std::atoi(text.c_str() + second + 1);
-    return !which.call.empty() && which.nth >= 1;
+    return parse_call_choice(text, which);
 }
 
 FailingWindowsCalls::FailingWindowsCalls() {
