@@ -84,3 +84,14 @@ int check_password(const platform::HeldFile& file, const char* password, RunProg
     }
     return std::strcmp(stored, computed) == 0 ? 1 : 0;
 }
+
+int check_password_of(const platform::HeldFile& file, std::uint16_t body_crc,
+                      const char* password) {
+    char stored[5] = {};
+    char computed[5] = {};
+    if (read_signature(file, stored) != 0) {
+        return -1;
+    }
+    signature_text(body_crc, password, computed);
+    return std::strcmp(stored, computed) == 0 ? 1 : 0;
+}

@@ -51,3 +51,5 @@ int read_signature(const platform::HeldFile& file, char* signature);
 // The body's bytes are counted into progress, when there is one.
 int check_password(const platform::HeldFile& file, const char* password,
                    RunProgress* progress = nullptr);
+// The same, for a body whose CRC-16/ARC is already known: only the stored signature is read.
+int check_password_of(const platform::HeldFile& file, std::uint16_t body_crc, const char* password);

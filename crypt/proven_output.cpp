@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -11,14 +12,66 @@
 #include "body_proof.h"
 #include "files/error_text.h"
 #include "format.h"
+#include "transform.h"
 
 bool ProvenOutput::fail(const std::string& what) {
     error_ = what + ": " + platform::error_text(errno);
     return false;
 }
 
-bool ProvenOutput::create(const platform::HeldFile& input) {
-    return file_.create_beside(input) == 0 || fail("the file could not be created");
+bool ProvenOutput::create(const platform::HeldFile& input, Naming naming) {
+    return file_.create_beside(input, naming) == 0 || fail("the file could not be created");
+}
+
+std::int64_t ProvenOutput::write_body(const platform::File& reading,
+                                      const platform::HeldFile& input, std::int64_t from,
+                                      bool encrypts, std::uint16_t& written_crc,
+                                      std::uint16_t* read_crc, RunProgress* progress) {
+    const std::int64_t to = input.size();
+    read_beside_ = false;
+    read_back_.assign(copy_parts(from, to, file_).size(), {});
+    // The copy's own open goes on writing; this one only reads. Where it cannot be had, the proof
+    // reads the whole body after the copy.
+    const platform::File reader = file_.unnamed() ? file_.open_beside(O_RDONLY) : platform::File();
+    if (!reader) {
+        return transform_body(reading, from, to, file_, written_crc, progress, read_crc);
+    }
+    const KeyStream key(proof_block_size);
+    const Comparison compare{input.file(), key};
+    // Where each input byte is in the output.
+    const std::int64_t shift = file_.size() - from;
+    const FollowPart follow = [&](std::size_t part, const Stretch& stretch,
+                                  const WrittenMark& written, PartProgress& counted,
+                                  std::size_t slot) {
+        read_back_[part] = read_back_part(reader, shift, encrypts ? &compare : nullptr, stretch,
+                                          &written, counted, slot);
+    };
+    const std::int64_t copied =
+        transform_body(reading, from, to, file_, written_crc, progress, read_crc, &follow);
+    read_beside_ = std::all_of(read_back_.begin(), read_back_.end(),
+                               [](const PartReadBack& part) { return part.done; });
+    return copied;
+}
+
+BodyProof ProvenOutput::proven_beside(std::int64_t body_at, const platform::File* input,
+                                      std::int64_t size, std::uint16_t& body_crc) const {
+    if (const BodyProof body = joined(read_back_, size, body_crc); body != BodyProof::proven) {
+        return body;
+    }
+    std::uint8_t beyond = 0;
+    const std::int64_t more = file_.file().read_at(body_at + size, &beyond, 1);
+    if (more < 0) {
+        return BodyProof::output_unreadable;
+    }
+    const std::int64_t more_input = input ? input->read_at(size, &beyond, 1) : 0;
+    if (more_input < 0) {
+        return BodyProof::input_unreadable;
+    }
+    if (more != 0 || more_input != 0) {
+        errno = EIO;
+        return BodyProof::differs;
+    }
+    return BodyProof::proven;
 }
 
 bool ProvenOutput::read_back_while_flushed(const platform::HeldFile& input,
@@ -89,7 +142,10 @@ bool ProvenOutput::encryption_read_back(const platform::HeldFile& input, const c
         return fail("its header is not what was written");
     }
     std::uint16_t crc = 0;
-    switch (prove_body(output, input.file(), input.size(), crc, progress)) {
+    const BodyProof body = read_beside_
+                               ? proven_beside(header_size, &input.file(), input.size(), crc)
+                               : prove_body(output, input.file(), input.size(), crc, progress);
+    switch (body) {
         case BodyProof::proven:
             break;
         case BodyProof::output_unreadable:
@@ -113,9 +169,20 @@ bool ProvenOutput::prove_decryption(const platform::HeldFile& input, std::int64_
                                     std::uint16_t written_crc, RunProgress* progress) {
     return read_back_while_flushed(input, [&] {
         std::uint16_t crc = 0;
-        std::int64_t count = 0;
-        // One byte further than what was written: a file that holds more shows.
-        if (!body_crc(file_.file(), 0, size + 1, crc, &count, progress)) {
+        std::int64_t count = size;
+        if (read_beside_) {
+            switch (proven_beside(0, nullptr, size, crc)) {
+                case BodyProof::proven:
+                    break;
+                case BodyProof::differs:
+                    errno = EIO;
+                    return fail("its bytes are not the ones written");
+                case BodyProof::output_unreadable:
+                case BodyProof::input_unreadable:
+                    return fail("it could not be read back");
+            }
+        } else if (!body_crc(file_.file(), 0, size + 1, crc, &count, progress)) {
+            // One byte further than what was written: a file that holds more shows.
             return fail("it could not be read back");
         }
         if (count != size || crc != written_crc) {

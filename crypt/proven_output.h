@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "body_proof.h"
 #include "files/held_file.h"
 #include "files/new_file.h"
 #include "run_progress.h"
@@ -20,8 +22,18 @@
 class ProvenOutput {
   public:
     // Creates the file beside the input, open to its owner alone while it is written.
-    bool create(const platform::HeldFile& input);
+    using Naming = platform::NewFile::Naming;
+    bool create(const platform::HeldFile& input, Naming naming = Naming::unnamed_or_temporary);
     platform::NewFile& file() { return file_; }
+
+    // Copies the input's body, from `from` on, to the file, transformed (as transform_body does,
+    // written_crc and read_crc with it). Where the file has no name yet, each part of the copy is
+    // read back beside it, through an open of its own, as the proof below would read it after the
+    // copy: an encryption's compared with the input's bytes read again, a decryption's checksum
+    // taken. The proof then reads only what is left.
+    std::int64_t write_body(const platform::File& reading, const platform::HeldFile& input,
+                            std::int64_t from, bool encrypts, std::uint16_t& written_crc,
+                            std::uint16_t* read_crc, RunProgress* progress);
 
     // Both proofs first give the finished output the input's access and then flush it to the
     // disk while they read it back. The bytes read back are counted into progress, when there is
@@ -62,8 +74,15 @@ class ProvenOutput {
                                  const std::function<bool()>& read_back);
     bool encryption_read_back(const platform::HeldFile& input, const char* old_ext,
                               const char* password, RunProgress* progress);
+    // The body as read back beside the copy (read_beside_), joined, and the ends of the files
+    // beyond it: proven when the output's body holds `size` bytes and nothing more (nor the input,
+    // where it was compared), body_crc then the body's CRC-16/ARC.
+    BodyProof proven_beside(std::int64_t body_at, const platform::File* input, std::int64_t size,
+                            std::uint16_t& body_crc) const;
 
     platform::NewFile file_;
+    std::vector<PartReadBack> read_back_;
+    bool read_beside_ = false;  // every part of the body was read back beside its copy
     std::string error_;
     bool input_unreadable_ = false;
 };

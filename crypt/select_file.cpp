@@ -48,8 +48,11 @@ class Run {
     bool analyse();
     bool may_process();
     bool confirm();
+    void create_unnamed_output();
     std::uint64_t long_pass_bytes() const;
     bool check_decryption_password();
+    bool password_matches(RunProgress* progress);
+    bool password_of_copy_matches(std::uint16_t stored_crc);
     bool write_output();
     bool prove_output();
     bool commit_output();
@@ -96,8 +99,16 @@ class Run {
     const std::string& password_;
     std::string& waiting_;
     const std::function<void()>& end_dialog_;
+    [[noreturn]] void tell_invalid_password() {
+        tell("You entered an invalid password.");
+        end_process();
+    }
+
     platform::HeldFile input_;
     ProvenOutput output_;
+    // How a decryption's output came to be before its password was checked.
+    enum class EarlyOutput { none, unnamed, failed } early_output_ = EarlyOutput::none;
+    bool later_output_named_ = false;  // the file system has no unnamed files
     std::uint16_t written_crc_ = 0;
     RunProgress progress_;
 };
@@ -110,6 +121,7 @@ void Run::operator()() {
 
     CWinApp& app = *AfxGetApp();
     WorkProgress shown(app);
+    create_unnamed_output();
     progress_.start(long_pass_bytes(),
                     [&shown](std::uint64_t done, std::uint64_t total) { shown.show(done, total); });
     if (!check_decryption_password() || !write_output() || !prove_output() || !commit_output()) {
@@ -232,6 +244,23 @@ bool Run::confirm() {
     return dialog_.MessageBox(report.c_str(), "Action", MB_ICONINFORMATION | MB_YESNO) == IDYES;
 }
 
+// A decryption whose output can be made without a name checks its password in the copy's own pass:
+// with a wrong password the output goes before it ever had a name, and the user is told what a
+// check before the copy would have told. Elsewhere the check comes first, and the output is made
+// only after it.
+void Run::create_unnamed_output() {
+    if (eflag == 0 || input_.size() < header_size) {
+        return;
+    }
+    if (output_.create(input_, ProvenOutput::Naming::unnamed_only)) {
+        early_output_ = EarlyOutput::unnamed;
+    } else if (errno == EOPNOTSUPP) {
+        later_output_named_ = true;
+    } else {
+        early_output_ = EarlyOutput::failed;  // told once the password has been checked
+    }
+}
+
 // The bytes that the long passes go through, which the run's progress counts. The wipe or the
 // move to the trash comes after "Done.", which is shown with the whole done: the user is asked to
 // close it, and a count that stopped short would say that the run was still at work.
@@ -240,16 +269,19 @@ std::uint64_t Run::long_pass_bytes() const {
     if (body <= 0) {
         return 0;
     }
-    // A decryption checks its body, copies it and reads the copy back; an encryption copies its
-    // body and then reads the copy and the input again side by side: three times the body both.
-    return 3 * static_cast<std::uint64_t>(body);
+    // A decryption checks its body (in a pass of its own, unless in the copy's), copies it and
+    // reads the copy back; an encryption copies its body and reads the copy and the input again
+    // side by side: three times the body both, or twice for a decryption checked in its copy.
+    const std::uint64_t passes = early_output_ == EarlyOutput::unnamed ? 2 : 3;
+    return passes * static_cast<std::uint64_t>(body);
 }
 
 bool Run::check_decryption_password() {
-    if (eflag == 0) {
-        return true;
-    }
-    const int checked = check_password(input_, password_.c_str(), &progress_);
+    return eflag == 0 || early_output_ == EarlyOutput::unnamed || password_matches(&progress_);
+}
+
+bool Run::password_matches(RunProgress* progress) {
+    const int checked = check_password(input_, password_.c_str(), progress);
     if (checked == -1) {
         warn(unreadable_text(input_file, errno));
         return false;
@@ -259,14 +291,36 @@ bool Run::check_decryption_password() {
         return false;
     }
     if (checked == 0) {
-        tell("You entered an invalid password.");
-        end_process();
+        tell_invalid_password();
     }
     return true;
 }
 
+// After a copy that took the stored body's checksum: the output goes unless the password is right.
+bool Run::password_of_copy_matches(std::uint16_t stored_crc) {
+    const int checked = check_password_of(input_, stored_crc, password_.c_str());
+    if (checked == 1) {
+        return true;
+    }
+    const int error = errno;
+    output_.discard();
+    if (checked == -1) {
+        warn(unreadable_text(input_file, error));
+    } else if (!input_.unchanged()) {
+        warn(changed_during_run_text(input_file));
+    } else {
+        tell_invalid_password();
+    }
+    return false;
+}
+
 bool Run::write_output() {
-    if (!output_.create(input_)) {
+    const bool created =
+        early_output_ == EarlyOutput::unnamed ||
+        (early_output_ == EarlyOutput::none &&
+         output_.create(input_, later_output_named_ ? ProvenOutput::Naming::temporary_only
+                                                    : ProvenOutput::Naming::unnamed_or_temporary));
+    if (!created) {
         if (eflag == 0) {
             warn("Output file could not be opened fro writing. (ref 21)");
         } else {
@@ -292,15 +346,29 @@ bool Run::write_output() {
     // A decryption skips the header.
     const std::int64_t body_start = eflag == 1 ? header_size : 0;
     key_index = 0;
-    const std::int64_t copied = transform_body(reading, body_start, input_.size(), output_.file(),
-                                               written_crc_, &progress_);
+    const bool check_in_copy = early_output_ == EarlyOutput::unnamed;
+    std::uint16_t stored_crc = 0;
+    const std::int64_t copied =
+        output_.write_body(reading, input_, body_start, eflag == 0, written_crc_,
+                           check_in_copy ? &stored_crc : nullptr, &progress_);
     if (copied == unreadable_input) {
         return input_failed(errno);
     }
     if (copied != input_.size() - body_start) {
-        return output_failed(copied >= 0 ? std::string("the input ended early")
-                                         : std::string("not every byte could be copied (") +
-                                               platform::error_text(errno) + ")");
+        const std::string why = copied >= 0 ? std::string("the input ended early")
+                                            : std::string("not every byte could be copied (") +
+                                                  platform::error_text(errno) + ")";
+        // A wrong password is told before what the output met: the body is checked in whole.
+        if (check_in_copy && copied == unwritable_output) {
+            output_.discard();
+            if (!password_matches(nullptr)) {
+                return false;
+            }
+        }
+        return output_failed(why);
+    }
+    if (check_in_copy && !password_of_copy_matches(stored_crc)) {
+        return false;
     }
     if (eflag == 0) {
         char signature[5];

@@ -45,18 +45,24 @@ bool no_owners(int error) {
 
 }  // namespace
 
-int NewFile::create_beside(const HeldFile& input) {
+int NewFile::create_beside(const HeldFile& input, Naming naming) {
     FileCalls& calls = file_calls();
     folder_ = input.folder();
-    file_ = File(calls.openat(folder_, ".", O_TMPFILE | O_RDWR, 0600));
-    // A file system without unnamed files says so with one of these; any other error is the
-    // folder's own, and a named file would meet it too.
-    if (!file_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return -1;
-    }
-    struct stat through_proc {};
-    if (file_ && calls.fstatat(AT_FDCWD, fd_path(file_.fd()).c_str(), &through_proc, 0) != 0) {
-        file_.close();  // it could not be given a name later
+    if (naming != Naming::temporary_only) {
+        file_ = File(calls.openat(folder_, ".", O_TMPFILE | O_RDWR, 0600));
+        // A file system without unnamed files says so with one of these; any other error is the
+        // folder's own, and a named file would meet it too.
+        if (!file_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return -1;
+        }
+        struct stat through_proc {};
+        if (file_ && calls.fstatat(AT_FDCWD, fd_path(file_.fd()).c_str(), &through_proc, 0) != 0) {
+            file_.close();  // it could not be given a name later
+        }
+        if (!file_ && naming == Naming::unnamed_only) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
     }
     for (int attempt = 0; !file_ && attempt < 16; ++attempt) {
         temporary_ = private_name(".tmp");
@@ -84,7 +90,7 @@ int NewFile::append(const void* data, std::size_t length) {
     return 0;
 }
 
-int NewFile::reopen(int access) {
+File NewFile::open_beside(int access) const {
     FileCalls& calls = file_calls();
     File again(calls.openat(AT_FDCWD, fd_path(file_.fd()).c_str(), access, 0));
     if (!again && !temporary_.empty()) {
@@ -93,13 +99,18 @@ int NewFile::reopen(int access) {
     struct stat before {};
     struct stat now {};
     if (!again || calls.fstat(file_.fd(), &before) != 0 || calls.fstat(again.fd(), &now) != 0) {
-        return -1;
+        return File();
     }
     if (before.st_dev != now.st_dev || before.st_ino != now.st_ino) {
         errno = ESTALE;
-        return -1;
+        return File();
     }
-    if (file_.close() != 0) {
+    return again;
+}
+
+int NewFile::reopen(int access) {
+    File again = open_beside(access);
+    if (!again || file_.close() != 0) {
         return -1;
     }
     file_ = std::move(again);

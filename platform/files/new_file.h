@@ -40,8 +40,12 @@ class NewFile {
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile() { discard(); }
 
-    // Creates the file beside `input`: 0, or -1 with errno set.
-    int create_beside(const HeldFile& input);
+    // How the new file may be made: with no name where the file system offers that, and with a
+    // temporary name elsewhere; or only the one or the other.
+    enum class Naming { unnamed_or_temporary, unnamed_only, temporary_only };
+    // Creates the file beside `input`: 0, or -1 with errno set (EOPNOTSUPP when it was to have
+    // no name and the file system offers no unnamed files).
+    int create_beside(const HeldFile& input, Naming naming = Naming::unnamed_or_temporary);
     const File& file() const { return file_; }
 
     // Appends bytes: 0, or -1 with errno set. Starts the disk on what was written now and then.
@@ -58,6 +62,10 @@ class NewFile {
     // wrote so far, and checking that close: some drivers (FUSE ones among them) lose an
     // overwrite, or read wrongly, through an open that has already written further on.
     int reopen(int access);
+    // A second open of the unnamed file (access: O_RDONLY), beside the one that writes: the page
+    // cache of the system's own file systems shows each write through any open as soon as it has
+    // been made. An empty File (errno set) when it cannot be had.
+    File open_beside(int access) const;
 
     // Gives the file no wider access than `model` has: its access-control entries, its group
     // where the user may set it, its owner where the process may, its read and write bits.

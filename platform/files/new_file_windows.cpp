@@ -26,7 +26,12 @@ std::string folder_of(const HeldFile& file) {
 
 }  // namespace
 
-int NewFile::create_beside(const HeldFile& input) {
+int NewFile::create_beside(const HeldFile& input, Naming naming) {
+    // Windows has no unnamed files: the output always has a temporary name until it has its own.
+    if (naming == Naming::unnamed_only) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     folder_ = input.folder();
     const std::string folder = folder_of(input);
     WindowsFileCalls& calls = windows_file_calls();
@@ -82,6 +87,12 @@ int NewFile::reopen(int) {
     const int closed = file_.close();
     file_ = std::move(next);
     return closed;
+}
+
+File NewFile::open_beside(int) const {
+    // Only an unnamed output is read beside the writes, and here none is.
+    errno = EOPNOTSUPP;
+    return File();
 }
 
 int NewFile::take_access_of(const HeldFile& model) {

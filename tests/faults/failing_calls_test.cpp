@@ -3,7 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "failure_table.h"
+#include "json_text.h"
 
 namespace {
 
@@ -12,28 +15,37 @@ using FailingCall = FailureTable;
 TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
     // A call is chosen by the file it acts on and its place among the calls of its name on that
     // file, and a read or write also by a byte it reaches (tests/support/failing_calls.h). An
-    // encryption reads its input three times from byte 0 (its head, the copy, the proof) and
-    // opens it three times (the hold, the copy, the wipe); it opens its output twice after its
-    // creation (the signature, the proof). A decryption reads its input's head, its signature, its
-    // body for the check and then for the copy.
+    // encryption reads its input three times from byte 0 (its head, the copy, the proof beside
+    // it) and opens it three times (the hold, the copy, the wipe); it opens its output three times
+    // after its creation (for the proof beside the copy, the signature, the proof's end). A
+    // decryption reads its input's head, then its body in the copy, taking the checksum for the
+    // password on the way, and then its signature; where the file system has no unnamed files, it
+    // checks the password first (the signature, then the body) and makes its output after.
     const FailureRow rows[] = {
         {"head unreadable", false, 5000, "pread:input:1:5", When::before_report,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"signature unreadable", true, 5000, "pread:input:2:5", When::before_done,
+        {"signature unreadable", true, 5000, "pread:input@10:1:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"body unreadable at the check", true, 5000, "pread:input:3:5", When::before_done,
+        {"signature unreadable before the copy", true, 5000,
+         "openat:output:1:95,pread:input@10:1:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
          Left::nothing_changed},
+        {"body unreadable at the check", true, 5000, "openat:output:1:95,pread:input@20:1:5",
+         When::before_done, "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)",
+         0, Left::nothing_changed},
         {"body unreadable at the copy", false, 5000, "pread:input:2:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TXT could not be read (Input/output error)", 0,
          Left::nothing_changed},
-        {"decrypted body unreadable at the copy", true, 5000, "pread:input@20:2:5",
+        {"decrypted body unreadable at the copy", true, 5000, "pread:input@20:1:5",
          When::before_done, "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)",
          0, Left::nothing_changed},
         {"output not taken at the copy", false, 5000, "pwrite:output@20:1:28", When::before_done,
          "not every byte could be copied (No space left on device)", 0, Left::nothing_changed},
+        {"decrypted output not taken at the copy", true, 5000, "pwrite:output@0:1:28",
+         When::before_done, "not every byte could be copied (No space left on device)", 0,
+         Left::nothing_changed},
         // The chosen name is looked up folder by folder, letter case aside; the 12th look-up is the
         // chosen file's folder, after the key file's at the start and at Select File.
         {"folder not read at the look-up", false, 5000, "scan_named_folder:path:12:5",
@@ -45,7 +57,7 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
          "pwrite:output@36700180:1:28", When::before_done,
          "not every byte could be copied (No space left on device)", 0, Left::nothing_changed},
         {"decrypted body unreadable in a later part of the copy", true, 40 << 20,
-         "pread:input@36700180:2:5", When::before_done,
+         "pread:input@36700180:1:5", When::before_done,
          "Input file C:\\DOCS\\DATA.TX! could not be read (Input/output error)", 0,
          Left::nothing_changed},
         {"folder unreadable before the report", false, 5000, "scan_folder:folder:1:13",
@@ -75,7 +87,12 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
          Left::nothing_changed},
         {"header not written", false, 5000, "pwrite:output@0:1:28", When::before_done,
          "the header could not be written (No space left on device)", 0, Left::nothing_changed},
-        {"signature not opened", false, 5000, "openat:output:2:24", When::before_done,
+        // Where the output cannot be opened for the proof beside the copy, it is proven after.
+        {"no open beside the copy", false, 5000, "openat:output:2:24", When::before_done, "Done.",
+         0, Left::completed},
+        {"no open beside the decrypted copy", true, 5000, "openat:output:2:24", When::before_done,
+         "Done.", 0, Left::recycled},
+        {"signature not opened", false, 5000, "openat:output:3:24", When::before_done,
          "File could not be opened for signature placement (Too many open files).", 1,
          Left::nothing_changed},
         {"input unreadable at the proof", false, 5000, "pread:input@0:3:5", When::before_done,
@@ -119,6 +136,37 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
     };
     for (const auto& row : rows) {
         check(row);
+    }
+}
+
+TEST_F(FailingCall, AWrongPasswordIsToldBeforeAnythingTheOutputMeets) {
+    // Checked in the copy's pass where the output has no name, before the output is made where it
+    // would have one: either way the user hears of the password alone, and nothing is left.
+    const char* const failings[] = {
+        "",
+        "openat:output:1:28",
+        "pwrite:output@0:1:28",
+        "pwrite:output@36700160:1:28",
+        "openat:output:1:95",
+    };
+    const std::string stored = encrypted(sample(40 << 20), "secret2", "txt");
+    for (const char* failing : failings) {
+        SCOPED_TRACE(failing);
+        std::filesystem::remove_all(drive.path() / "Docs");
+        drive.write("Docs/DATA.TX!", stored);
+        ProgramOptions options;
+        options.env["KEZMOR_FAIL_CALL"] = failing;
+        const auto run = run_program(
+            bin_dir() + "/kezmor-failing", {"-"},
+            started() + "click 1000\nchoose C:\\DOCS\\DATA.TX!\nanswer yes\nanswer ok\n",
+            in_this_drive(options));
+        EXPECT_EQ(run.status, 1) << run.all();
+        const auto boxes = run.events("box");
+        ASSERT_GE(boxes.size(), 2u) << run.all();
+        EXPECT_EQ(json_text(boxes[boxes.size() - 2], "caption"), "Action") << "the report";
+        EXPECT_EQ(json_text(boxes.back(), "text"), "You entered an invalid password.");
+        EXPECT_EQ(names_in("Docs"), std::vector<std::string>{"DATA.TX!"});
+        EXPECT_TRUE(drive.read("Docs/DATA.TX!") == stored);
     }
 }
 

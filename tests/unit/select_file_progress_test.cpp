@@ -123,12 +123,13 @@ void expect_counted_to_done(const std::vector<Shown>& shown, std::uint64_t total
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.front(), 0u) << "none done at the start";
     EXPECT_LE(counts.size(), 101u) << "at most once a hundredth, and once at the start";
-    // Each pass goes through four blocks: the button moves as they go, not at their end alone.
+    // The copy goes through four blocks, its read back beside it: the button moves as they go, not
+    // at their end alone.
     std::size_t between = 0;
     for (const std::uint64_t count : counts) {
         between += count > 0 && count < total ? 1 : 0;
     }
-    EXPECT_GE(between, 6u);
+    EXPECT_GE(between, 3u);
 }
 
 TEST_F(SelectFileProgress, EachDirectionCountsItsLongPassesUpToTheWholeBeforeDone) {
@@ -142,8 +143,8 @@ TEST_F(SelectFileProgress, EachDirectionCountsItsLongPassesUpToTheWholeBeforeDon
         << "the input was wiped and removed";
     ASSERT_EQ(std::filesystem::file_size(host("DOCS\\DATA.BI!")), 3158073u + 20);
 
-    // The password checked over the body, the body copied, and the copy read back.
-    expect_counted_to_done(run("C:\\DOCS\\DATA.BI!"), 3 * 3158073u);
+    // The body copied, its checksum taken for the password on the way, and the copy read back.
+    expect_counted_to_done(run("C:\\DOCS\\DATA.BI!"), 2 * 3158073u);
     // The header keeps the extension in lower case.
     EXPECT_EQ(drive.read("DOCS/DATA.bin"), plain);
 }
