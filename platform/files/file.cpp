@@ -113,6 +113,10 @@ void File::pace_writeback(std::int64_t before, std::int64_t after) const {
     }
 }
 
+int File::write_past_cache(bool on) const {
+    return open_file::write_past_cache(fd_, on) == 0 ? 0 : -1;
+}
+
 int File::sync() const {
     return open_file::fsync(fd_) == 0 ? 0 : -1;
 }

@@ -44,6 +44,11 @@ class File {
     // Starts the disk on what was written now and then (every 8 MiB from `before` to `after`), so
     // that the final flush has less left to wait for.
     void pace_writeback(std::int64_t before, std::int64_t after) const;
+    // Makes writes through this open go straight to the disk, past the page cache, or through it
+    // again: 0, or -1 with errno set where the file system does not allow it. While they go past
+    // it, each write's offset, length and memory are whole multiples of direct_block.
+    static constexpr std::size_t direct_block = 4096;
+    int write_past_cache(bool on) const;
     // Flushes the file's data to the disk: 0, or -1 with errno set.
     int sync() const;
     // Closes now: 0, or -1 with errno set.

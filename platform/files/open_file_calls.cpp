@@ -2,6 +2,8 @@
 
 #include "open_file_calls.h"
 
+#include <fcntl.h>
+
 #include "file_calls.h"
 
 namespace platform::open_file {
@@ -26,6 +28,10 @@ off_t seek_hole(int fd, off_t offset) {
 }
 void start_writeback(int fd) {
     file_calls().start_writeback(fd);
+}
+int write_past_cache(int fd, bool on) {
+    // The status flags are set whole: the run's opens carry none of the others.
+    return file_calls().fcntl_setfl(fd, on ? O_DIRECT : 0);
 }
 
 }  // namespace platform::open_file

@@ -64,4 +64,10 @@ off_t seek_hole(int, off_t) {
 // Windows' cache manager writes behind by itself.
 void start_writeback(int) {}
 
+int write_past_cache(int, bool) {
+    // Unbuffered writes are chosen when a handle is opened: a run's handles go through the cache.
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 }  // namespace platform::open_file
