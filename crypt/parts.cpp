@@ -8,8 +8,9 @@
 
 namespace {
 
-// A part is worth a thread of its own from this size on.
-constexpr std::int64_t least_part = std::int64_t{16} << 20;
+// A part is worth a thread of its own from this size on: a 16 MiB decryption took 5 ms less in
+// four parts than in one.
+constexpr std::int64_t least_part = std::int64_t{4} << 20;
 
 }  // namespace
 

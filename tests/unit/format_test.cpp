@@ -230,7 +230,7 @@ TEST_F(Format, ABodyThatCannotBeReadIsNeverAPasswordVerdict) {
     EXPECT_EQ(check_password(zeros, "Secret"), -1);
 }
 
-TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
+TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast4MiBThatCoverItOnce) {
     constexpr std::int64_t mib = 1 << 20;
     const struct {
         std::int64_t from, to;
@@ -239,8 +239,9 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
         unsigned most = most_parts;
     } cases[] = {
         {0, 0, 4, 1},
-        {20, 20 + 31 * mib, 4, 1},
-        {20, 20 + 32 * mib, 4, 2},
+        {20, 20 + 7 * mib, 4, 1},
+        {20, 20 + 8 * mib, 4, 2},
+        {0, 16 * mib, 15, 4},
         {0, 256 * mib + 1, 4, 4},
         {0, 256 * mib + 1, 2, 2},
         {0, 256 * mib + 1, 1, 1},
@@ -248,7 +249,7 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
         {7, 5 * (std::int64_t{1} << 30) + 3, 3, 3},
         {0, 256 * mib + 1, 64, 8, most_parts_of_one_read},
         {0, 256 * mib + 1, 6, 6, most_parts_of_one_read},
-        {20, 20 + 127 * mib, 64, 7, most_parts_of_one_read},
+        {20, 20 + 31 * mib, 64, 7, most_parts_of_one_read},
     };
     for (const auto& c : cases) {
         const auto parts = parts_of(c.from, c.to, c.cores, c.most);
@@ -260,7 +261,7 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
             EXPECT_LE(parts[i].from, parts[i].to);
             if (i + 1 < parts.size()) {
                 EXPECT_EQ((parts[i].to - parts[i].from) % mib, 0) << "whole blocks";
-                EXPECT_GE(parts[i].to - parts[i].from, 16 * mib);
+                EXPECT_GE(parts[i].to - parts[i].from, 4 * mib);
             }
             at = parts[i].to;
         }
@@ -269,7 +270,7 @@ TEST(Parts, AStretchIsCutIntoWholeBlocksOfAtLeast16MiBThatCoverItOnce) {
 }
 
 TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
-    // Parts of 16 MiB and more are read side by side; the odd length leaves a short last part.
+    // Parts of 4 MiB and more are read side by side; the odd length leaves a short last part.
     std::mt19937 rng(7);
     std::string bytes((48 << 20) + 12345, '\0');
     for (char& c : bytes) {
