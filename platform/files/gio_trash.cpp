@@ -47,6 +47,9 @@ GioCalls load(const std::string& soname) {
         dlclose(library);
         return GioCalls{ELIBBAD};
     }
+    // The local file system's types are registered at its first use, which a load ahead thus
+    // takes off the move too.
+    calls.vfs_get_local();
     return calls;
 }
 
