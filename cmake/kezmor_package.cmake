@@ -1,7 +1,8 @@
 # The Debian package: CPack's DEB generator packs exactly what `cmake --install` installs (the
 # stripped program, its key file, the desktop entry, the icons, the AppStream description, the
 # manual page and the licence), laid out under /usr, with the dependencies that dpkg-shlibdeps
-# reads from the program. `cpack -G DEB` in a build folder, or scripts/package-deb, makes it.
+# reads from the program and those of the libraries that it opens at run time. `cpack -G DEB` in a
+# build folder, or scripts/package-deb, makes it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kezmor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -28,6 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/kezmor")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# And the libraries that the program opens at run time, which dpkg-shlibdeps cannot see.
+set(CPACK_KEZMOR_OPENED_LIBRARIES ${KEZMOR_GIO_SONAME})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/kezmor_package_depends.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # What Debian wants that an install into a prefix does not do: the manual page compressed, the

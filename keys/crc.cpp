@@ -1,6 +1,7 @@
 #include "crc.h"
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -172,6 +173,15 @@ const FoldConstants& fold_constants() {
     return constants;
 }
 
+// One question to the processor, asked when a checksum first needs the answer.
+// __builtin_cpu_supports would link the C runtime's feature probe, which every start of the
+// program runs before main() and which asks about a dozen, each a trap to the hypervisor on a
+// virtual machine.
+bool has_clmul() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
+}
+
 __attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i lane, __m128i constants,
                                                            __m128i next) {
     return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00),
@@ -219,8 +229,8 @@ std::uint16_t crc16_combine(std::uint16_t first, std::uint16_t second,
 
 std::uint16_t crc16_update(std::uint16_t crc, const std::uint8_t* data, std::size_t length) {
 #if defined(__x86_64__)
-    static const bool has_clmul = __builtin_cpu_supports("pclmul");
-    if (has_clmul && length >= 256) {
+    static const bool clmul = has_clmul();
+    if (clmul && length >= 256) {
         const std::uint32_t r = folded_crc16(crc, data, length);
         return static_cast<std::uint16_t>(sliced(crc16_tables, r, data, length));
     }

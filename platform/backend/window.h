@@ -1,7 +1,10 @@
 #pragma once
 // The stand-in's records behind the Windows handles.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,11 +28,21 @@ struct HICON__ {
     const platform::IconGroup* group = nullptr;
 };
 
-// A decoded bitmap: 0x00RRGGBB pixels, top-down.
+// A bitmap read where its resource holds it (a packed DIB of 8 bits a pixel, bottom-up), with its
+// colour table made ready: a paint decodes only the pixels that its backend draws, and a backend
+// that draws none (the scripted one) costs nothing for them.
 struct HBITMAP__ {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::array<std::uint32_t, 256> colours{};  // 0x00RRGGBB by index; black past the table
+    std::span<const std::uint8_t> rows;        // the resource's, bottom-up, stride bytes each
+    std::size_t stride = 0;
+
+    // 0x00RRGGBB, with (0, 0) at the top left.
+    std::uint32_t pixel(int x, int y) const {
+        return colours[rows[stride * static_cast<std::size_t>(height - 1 - y) +
+                            static_cast<std::size_t>(x)]];
+    }
 };
 
 // The window's procedure, as its class gives it on Windows: every message reaches the window

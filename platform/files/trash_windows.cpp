@@ -58,6 +58,9 @@ int fail(HRESULT result) {
 
 }  // namespace
 
+// The shell's file operation is linked with the program: there is nothing to load ahead.
+void prepare_trash() {}
+
 int move_to_trash(const char* path) {
     return move_host_file_to_trash(path ? path : "");
 }

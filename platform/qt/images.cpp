@@ -9,7 +9,7 @@ QImage to_image(const HBITMAP__& bitmap) {
     for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < bitmap.width; ++x) {
-            row[x] = 0xFF000000u | bitmap.pixels[static_cast<size_t>(y * bitmap.width + x)];
+            row[x] = 0xFF000000u | bitmap.pixel(x, y);
         }
     }
     return image;

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD: the Debian package that CPack makes from BUILD holds what a desktop needs
-# (the stripped program, its key file where the program looks for drive C:, the desktop entry, the
-# icons, the AppStream description, the compressed manual page, the copyright file and a Debian
-# changelog) and no maintainer script; its dependencies are those of the libraries the program is
-# linked with; lintian finds no error and no warning but those the README explains. It installs
-# with dpkg into a folder of its own (its dependencies checked against this machine's packages),
-# the installed program finds its key file and opens its windows under Xvfb, and removing the
-# package leaves nothing behind.
+# package_test.sh BUILD [LIBRARY...]: the Debian package that CPack makes from BUILD holds what a
+# desktop needs (the stripped program, its key file where the program looks for drive C:, the
+# desktop entry, the icons, the AppStream description, the compressed manual page, the copyright
+# file and a Debian changelog) and no maintainer script; its dependencies are those of the
+# libraries the program is linked with and of each LIBRARY (a soname) that it opens at run time;
+# lintian finds no error and no warning but those the README explains. It installs with dpkg into
+# a folder of its own (its dependencies checked against this machine's packages), the installed
+# program finds its key file and opens its windows under Xvfb, and removing the package leaves
+# nothing behind.
 set -u
 build=$1
+shift
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -74,10 +76,11 @@ zcat "$work/files/usr/share/doc/kezmor/changelog.Debian.gz" 2>/dev/null | head -
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -vx './\|./control\|./md5sums')
 [ -z "$scripts" ] || fail "the package has control files besides control and md5sums: $scripts"
 
-# Depends: every library the program is linked with, by the package that has it on this machine.
+# Depends: every library the program is linked with or opens at run time, by the package that has
+# it on this machine.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in $(readelf -d "$work/files/usr/bin/kezmor" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+for library in $(readelf -d "$work/files/usr/bin/kezmor" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') "$@"; do
     owner=$(dpkg -S "*/$library" 2>/dev/null | head -1 | cut -d: -f1)
     if [ -z "$owner" ]; then
         fail "no package of this machine has $library"

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "drive_c.h"
+#include "files/gio_trash.h"
 #include "files/trash.h"
 #include "mounted_image.h"
 
@@ -151,6 +153,59 @@ TEST_F(Trash, AHostPathIsTakenAsItIs) {
         in_child([&] { return platform::move_host_file_to_trash(file.string()); });
     EXPECT_EQ(missing.result, -1);
     EXPECT_EQ(missing.error, ENOENT);
+}
+
+TEST_F(Trash, AMoveRightAfterTheLoadAheadWaitsForIt) {
+    drive.write("LETTER.TX!", "letter");
+    const Outcome moved = in_child([] {
+        platform::prepare_trash();
+        platform::prepare_trash();  // a second call starts nothing
+        return platform::move_to_trash("C:\\LETTER.TX!");
+    });
+    ASSERT_EQ(moved.result, 0);
+    EXPECT_EQ(home.read("data/Trash/files/LETTER.TX!"), "letter");
+    EXPECT_FALSE(fs::exists(host("LETTER.TX!")));
+}
+
+TEST_F(Trash, AProcessThatLoadedAheadAndMovedNothingEndsNormally) {
+    // exit() and not _exit(): the process's trash is ended as the program's is.
+    const Outcome ended = in_child([] {
+        platform::prepare_trash();
+        std::exit(0);
+        return 0;
+    });
+    EXPECT_EQ(ended.result, 0);
+}
+
+struct UnusableLibraryCase {
+    const char* name;
+    const char* soname;
+    bool ahead;  // loaded by load_ahead() rather than by the move
+    int error;
+};
+
+TEST_F(Trash, AGioThatCannotBeUsedFailsEveryMoveAndTheFileStays) {
+    const UnusableLibraryCase cases[] = {
+        {"a library that is not there", "libkezmor-absent.so.0", false, ELIBACC},
+        {"a library that is not there, loaded ahead", "libkezmor-absent.so.0", true, ELIBACC},
+        {"a library without GIO's calls", "libc.so.6", false, ELIBBAD},
+        {"a library without GIO's calls, loaded ahead", "libc.so.6", true, ELIBBAD},
+    };
+    const auto file = drive.write("LETTER.TX!", "letter");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        platform::GioTrash trash(row.soname);
+        if (row.ahead) {
+            trash.load_ahead();
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            errno = 0;
+            EXPECT_EQ(trash.move(file.string()), -1);
+            EXPECT_EQ(errno, row.error);
+        }
+        EXPECT_EQ(drive.read("LETTER.TX!"), "letter");
+        EXPECT_FALSE(fs::exists(home.path() / "data/Trash"));
+    }
 }
 
 TEST_F(Trash, ASystemInternalMountThatIsNotTheHomesIsRefusedAndTheFileStays) {

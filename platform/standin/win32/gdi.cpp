@@ -14,8 +14,8 @@ std::uint32_t read_le(const std::uint8_t* bytes, int count) {
     return value;
 }
 
-// Decodes a packed DIB with 8 bits per pixel and a colour table, uncompressed, bottom-up.
-HBITMAP decode_dib(std::span<const std::uint8_t> dib) {
+// Reads a packed DIB with 8 bits per pixel and a colour table, uncompressed, bottom-up.
+HBITMAP read_dib(std::span<const std::uint8_t> dib) {
     if (dib.size() < 40) {
         return nullptr;
     }
@@ -34,24 +34,15 @@ HBITMAP decode_dib(std::span<const std::uint8_t> dib) {
     const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t{3};
     const size_t table = header;
     const size_t pixels = table + colours * 4;
-    if (dib.size() < pixels + stride * static_cast<size_t>(height)) {
+    const size_t size = stride * static_cast<size_t>(height);
+    if (dib.size() < pixels + size) {
         return nullptr;
     }
-    auto* bitmap = new HBITMAP__{width, height, {}};
-    bitmap->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (std::int32_t row = 0; row < height; ++row) {
-        const std::uint8_t* source = &dib[pixels + stride * static_cast<size_t>(height - 1 - row)];
-        for (std::int32_t col = 0; col < width; ++col) {
-            const std::uint8_t index = source[col];
-            std::uint32_t colour = 0;
-            if (index < colours) {
-                const std::uint8_t* quad = &dib[table + index * 4u];
-                colour = (static_cast<std::uint32_t>(quad[2]) << 16) |
-                         (static_cast<std::uint32_t>(quad[1]) << 8) | quad[0];
-            }
-            bitmap->pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
-                           static_cast<size_t>(col)] = colour;
-        }
+    auto* bitmap = new HBITMAP__{width, height, {}, dib.subspan(pixels, size), stride};
+    for (std::uint32_t index = 0; index < colours; ++index) {
+        const std::uint8_t* quad = &dib[table + index * 4u];
+        bitmap->colours[index] = (static_cast<std::uint32_t>(quad[2]) << 16) |
+                                 (static_cast<std::uint32_t>(quad[1]) << 8) | quad[0];
     }
     return bitmap;
 }
@@ -64,7 +55,7 @@ HBITMAP LoadBitmapA(HINSTANCE /*instance*/, LPCSTR name) {
     }
     const auto& bitmaps = platform::resources().bitmaps;
     auto it = bitmaps.find(static_cast<int>(reinterpret_cast<std::uintptr_t>(name)));
-    return it == bitmaps.end() ? nullptr : decode_dib(it->second);
+    return it == bitmaps.end() ? nullptr : read_dib(it->second);
 }
 
 HDC CreateCompatibleDC(HDC /*dc*/) {
