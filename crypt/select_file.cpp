@@ -16,6 +16,7 @@
 #include "afx/winapp.h"
 #include "analysis.h"
 #include "files/error_text.h"
+#include "files/trash.h"
 #include "format.h"
 #include "handed_choice.h"
 #include "key_file.h"
@@ -116,6 +117,10 @@ class Run {
 void Run::operator()() {
     if (!choose_file() || !load_key_material() || !analyse() || !may_process() || !confirm()) {
         return;
+    }
+    // A decryption's input goes to the trash at the end: whatever that needs is readied meanwhile.
+    if (eflag == 1) {
+        platform::prepare_trash();
     }
     make_long_password(password_.c_str());
 
