@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "files/error_text.h"
@@ -21,11 +21,12 @@ constexpr auto direct_block = static_cast<std::int64_t>(platform::File::direct_b
 
 // A block of zeros, aligned as writes past the page cache need their memory.
 struct Zeros {
+    static constexpr std::align_val_t alignment{platform::File::direct_block};
     struct Free {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+        void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, alignment); }
     };
-    std::unique_ptr<std::uint8_t, Free> bytes{
-        static_cast<std::uint8_t*>(std::aligned_alloc(platform::File::direct_block, block_size))};
+    std::unique_ptr<std::uint8_t[], Free> bytes{
+        static_cast<std::uint8_t*>(::operator new[](block_size, alignment, std::nothrow))};
     Zeros() {
         if (bytes) {
             std::memset(bytes.get(), 0, block_size);
