@@ -40,14 +40,20 @@ std::int64_t ProvenOutput::write_body(const platform::File& reading,
     const Comparison compare{input.file(), key};
     // Where each input byte is in the output.
     const std::int64_t shift = file_.size() - from;
+    // The copy's parts are the ones counted above (copy_parts gives the same for the same file and
+    // stretch); a part beyond them would not be read back, and the proof would then read it all.
     const FollowPart follow = [&](std::size_t part, const Stretch& stretch,
                                   const WrittenMark& written, PartProgress& counted,
                                   std::size_t slot) {
-        read_back_[part] = read_back_part(reader, shift, encrypts ? &compare : nullptr, stretch,
-                                          &written, counted, slot);
+        if (part < read_back_.size()) {
+            read_back_[part] = read_back_part(reader, shift, encrypts ? &compare : nullptr, stretch,
+                                              &written, counted, slot);
+        }
     };
     const std::int64_t copied =
         transform_body(reading, from, to, file_, written_crc, progress, read_crc, &follow);
+    // Where a part's reader had no thread, the proof reads the whole body after the copy (and the
+    // progress, which counted the other parts already, reaches its whole early and waits there).
     read_beside_ = std::all_of(read_back_.begin(), read_back_.end(),
                                [](const PartReadBack& part) { return part.done; });
     return copied;

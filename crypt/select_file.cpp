@@ -68,6 +68,10 @@ class Run {
         end_dialog_();
         crt::exit(1);
     }
+    [[noreturn]] void tell_invalid_password() {
+        tell("You entered an invalid password.");
+        end_process();
+    }
     bool output_failed(const std::string& why) {
         const bool removed = output_.discard();
         // A file that changed under the run is the reason for whatever went wrong with it.
@@ -100,10 +104,6 @@ class Run {
     const std::string& password_;
     std::string& waiting_;
     const std::function<void()>& end_dialog_;
-    [[noreturn]] void tell_invalid_password() {
-        tell("You entered an invalid password.");
-        end_process();
-    }
 
     platform::HeldFile input_;
     ProvenOutput output_;
@@ -342,16 +342,20 @@ bool Run::write_output() {
         return output_failed("the encrypted file ends inside its header");
     }
 
+    const bool check_in_copy = early_output_ == EarlyOutput::unnamed;
     const platform::File reading = input_.reopen(false);
     if (!reading) {
         output_.discard();
+        // No copy, so no checksum of the stored body yet: a wrong password is told first.
+        if (check_in_copy && !password_matches(nullptr)) {
+            return false;
+        }
         tell(format_text("Input file %s could not be opened for reading.", input_file));
         return false;
     }
     // A decryption skips the header.
     const std::int64_t body_start = eflag == 1 ? header_size : 0;
     key_index = 0;
-    const bool check_in_copy = early_output_ == EarlyOutput::unnamed;
     std::uint16_t stored_crc = 0;
     const std::int64_t copied =
         output_.write_body(reading, input_, body_start, eflag == 0, written_crc_,

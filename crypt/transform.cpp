@@ -152,8 +152,19 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
     // The copy's parts count first, their readers after them.
     PartProgress counted(follow ? 2 * parts.size() : parts.size(), progress);
     {
-        // The readers wait on their parts, so they never take the place of a part's writer.
-        std::vector<std::thread> readers;
+        // The readers' threads are made first, and a reader whose thread cannot be had is not run;
+        // a writer whose thread cannot be had runs on this thread. So no reader is ever waited for
+        // by the writer it waits on. They are joined however the copy ends.
+        struct Joined {
+            std::vector<std::thread> threads;
+            ~Joined() {
+                for (std::thread& thread : threads) {
+                    thread.join();
+                }
+            }
+        } joined;
+        std::vector<std::thread>& readers = joined.threads;
+        readers.reserve(follow ? parts.size() : 0);
         for (std::size_t i = 0; follow && i < parts.size(); ++i) {
             try {
                 readers.emplace_back(*follow, i, std::cref(parts[i]), std::cref(marks[i]),
@@ -169,9 +180,6 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
                 copy_part(input, parts[i], output.file(), shift, key, (entry + into) % key_length,
                           block, read_crc != nullptr, writeback, marks[i], counted, i);
         });
-        for (std::thread& reader : readers) {
-            reader.join();
-        }
     }
     counted.all_ended();
 

@@ -30,7 +30,8 @@ void start_writeback(int fd) {
     file_calls().start_writeback(fd);
 }
 int write_past_cache(int fd, bool on) {
-    // The status flags are set whole: the run's opens carry none of the others.
+    // The status flags are set whole: of the others, the run's opens carry at most O_NONBLOCK,
+    // which means nothing to a regular file.
     return file_calls().fcntl_setfl(fd, on ? O_DIRECT : 0);
 }
 

@@ -22,7 +22,8 @@ off_t seek_hole(int fd, off_t offset);
 // Starts writing the file's dirty pages to the disk without waiting for them; a hint.
 void start_writeback(int fd);
 // Makes the open's writes go straight to the disk, past the page cache (on), or through it again
-// (off): 0, or -1 with errno set (EOPNOTSUPP where writes cannot go past it).
+// (off): 0, or -1 with errno set where writes cannot go past it (EINVAL on Linux, EOPNOTSUPP on
+// Windows).
 int write_past_cache(int fd, bool on);
 
 }  // namespace platform::open_file

@@ -147,6 +147,7 @@ TEST_F(FailingCall, AWrongPasswordIsToldBeforeAnythingTheOutputMeets) {
         "openat:output:1:28",
         "pwrite:output@0:1:28",
         "pwrite:output@36700160:1:28",
+        "openat:input:2:24",
         "openat:output:1:95",
     };
     const std::string stored = encrypted(sample(40 << 20), "secret2", "txt");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "drive_c.h"
@@ -57,13 +58,65 @@ class ProvenOutputTest : public DriveCTest {
         ASSERT_EQ(::pwrite(fd, &byte, 1, offset), 1);
     }
 
+    // Copies IN.BIN (the plain bytes, or their encrypted copy for a decryption) to an output made
+    // unnamed or with a temporary name, and proves it: `meanwhile` chooses what happens at the
+    // run's calls, `after_copy` what happens between the copy and the proof. `error` is empty when
+    // the output was proven.
+    void copy_and_prove(const std::string& plain, bool encrypts, bool unnamed,
+                        const std::function<void(FailingCalls&, ProvenOutput&)>& meanwhile,
+                        const std::function<void(ProvenOutput&)>& after_copy, std::string& error) {
+        drive.write("IN.BIN", encrypts ? plain : encrypted_copy(plain));
+        FailingCalls calls;
+        platform::HeldFile in;
+        ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
+        if (!unnamed) {
+            calls.fail({"openat", "output", 1}, EOPNOTSUPP);  // no unnamed files here
+        }
+        ProvenOutput output;
+        ASSERT_TRUE(output.create(in));
+        ASSERT_EQ(output.file().unnamed(), unnamed);
+        meanwhile(calls, output);
+        const platform::File reading = in.reopen(false);
+        ASSERT_TRUE(reading);
+        if (encrypts) {
+            ASSERT_EQ(write_id_header(output.file(), "doc"), 1);
+        }
+        key_index = 0;
+        std::uint16_t written_crc = 0;
+        const auto size = static_cast<std::int64_t>(plain.size());
+        ASSERT_EQ(output.write_body(reading, in, encrypts ? 0 : header_size, encrypts, written_crc,
+                                    nullptr, nullptr),
+                  size);
+        if (after_copy) {
+            after_copy(output);
+        }
+        bool proven = false;
+        if (encrypts) {
+            char signature[5];
+            signature_text(written_crc, password, signature);
+            place_signature(output.file(), signature);
+            proven = output.prove_encryption(in, "doc", password, nullptr);
+        } else {
+            proven = output.prove_decryption(in, size, written_crc, nullptr);
+        }
+        error = proven ? std::string() : output.error();
+        EXPECT_FALSE(proven && output.error().size() > 0);
+        EXPECT_TRUE(calls.unmet().empty());
+    }
+
+    // An open of the output for writing beside the run's own: by its temporary name, or (with
+    // none) a duplicate of the writer's.
+    int output_for_writing(ProvenOutput& output) const {
+        const std::string& name = output.leftover();
+        return name.empty() ? ::dup(output.file().file().fd()) : ::open(host(name).c_str(), O_RDWR);
+    }
+
     static constexpr const char* password = "Secret";
 };
 
 TEST_F(ProvenOutputTest, AByteChangedBetweenTheCopyAndItsReadBackIsCaughtBesideTheCopyOrAfter) {
     // Long enough for several parts; the odd length leaves a short last part.
-    const std::size_t size = (40 << 20) + 777;
-    const std::string plain = sample(size);
+    const std::string plain = sample((40 << 20) + 777);
     // An encryption compares the body read back with the input read again: the input changes
     // after the copy read it. A decryption compares the checksum of what it reads back with that
     // of what it wrote: the output changes after the copy wrote it.
@@ -84,21 +137,10 @@ TEST_F(ProvenOutputTest, AByteChangedBetweenTheCopyAndItsReadBackIsCaughtBesideT
         SCOPED_TRACE(unnamed ? "unnamed, read back beside the copy" : "named, read back after");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            std::string input = plain;
-            if (!c.encrypts) {
-                input = encrypted_copy(plain);
-            }
-            drive.write("IN.BIN", input);
-            FailingCalls calls;
-            platform::HeldFile in;
-            ASSERT_EQ(in.hold("C:\\IN.BIN"), platform::HeldFile::Hold::held);
-            if (!unnamed) {
-                calls.fail({"openat", "output", 1}, EOPNOTSUPP);  // no unnamed files here
-            }
-            ProvenOutput output;
-            ASSERT_TRUE(output.create(in));
-            ASSERT_EQ(output.file().unnamed(), unnamed);
-            if (c.changed_at >= 0) {
+            const auto meanwhile = [&](FailingCalls& calls, ProvenOutput& output) {
+                if (c.changed_at < 0) {
+                    return;
+                }
                 // The first read of that byte is the copy's; the next one reads it back.
                 if (c.encrypts) {
                     calls.before({"pread", "input", 2, c.changed_at}, [&] {
@@ -107,46 +149,78 @@ TEST_F(ProvenOutputTest, AByteChangedBetweenTheCopyAndItsReadBackIsCaughtBesideT
                         ::close(fd);
                     });
                 } else {
-                    // By then the output is open for reading alone: the change goes through an
-                    // open of its own, by its temporary name or (with none) through the writer's.
                     calls.before({"pread", "output", 1, c.changed_at - header_size}, [&] {
-                        const std::string& name = output.leftover();
-                        const int fd = name.empty() ? ::dup(output.file().file().fd())
-                                                    : ::open(host(name).c_str(), O_RDWR);
+                        const int fd = output_for_writing(output);
                         change_byte(fd, c.changed_at - header_size);
                         ::close(fd);
                     });
                 }
-            }
-            const platform::File reading = in.reopen(false);
-            ASSERT_TRUE(reading);
-            if (c.encrypts) {
-                ASSERT_EQ(write_id_header(output.file(), "doc"), 1);
-            }
-            key_index = 0;
-            std::uint16_t written_crc = 0;
-            const std::int64_t from = c.encrypts ? 0 : header_size;
-            ASSERT_EQ(
-                output.write_body(reading, in, from, c.encrypts, written_crc, nullptr, nullptr),
-                static_cast<std::int64_t>(size));
-            bool proven = false;
-            if (c.encrypts) {
-                char signature[5];
-                signature_text(written_crc, password, signature);
-                place_signature(output.file(), signature);
-                proven = output.prove_encryption(in, "doc", password, nullptr);
-            } else {
-                proven = output.prove_decryption(in, static_cast<std::int64_t>(size), written_crc,
-                                                 nullptr);
-            }
-            EXPECT_EQ(proven, c.changed_at < 0) << output.error();
-            if (c.changed_at >= 0) {
-                EXPECT_EQ(output.error(), c.encrypts ? "its bytes do not give back the input's: "
-                                                       "Input/output error"
-                                                     : "its bytes are not the ones written: "
-                                                       "Input/output error");
-            }
-            EXPECT_TRUE(calls.unmet().empty());
+            };
+            std::string error;
+            copy_and_prove(plain, c.encrypts, unnamed, meanwhile, {}, error);
+            EXPECT_EQ(error, c.changed_at < 0 ? ""
+                             : c.encrypts     ? "its bytes do not give back the input's: "
+                                                "Input/output error"
+                                              : "its bytes are not the ones written: "
+                                                "Input/output error");
+        }
+    }
+}
+
+TEST_F(ProvenOutputTest, MoreBytesBeyondTheBodyOrAFailedReadBackAreNoProof) {
+    // Two parts: the end checks come after the last.
+    const std::string plain = sample((9 << 20) + 777);
+    const auto size = static_cast<long long>(plain.size());
+    const auto grow_input = [&](ProvenOutput&) {
+        const int fd = ::open(host("IN.BIN").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+    };
+    const auto grow_output = [&](bool encrypts) {
+        return [&, encrypts](ProvenOutput& output) {
+            const int fd = output_for_writing(output);
+            ASSERT_EQ(::pwrite(fd, "x", 1, encrypts ? size + header_size : size), 1);
+            ::close(fd);
+        };
+    };
+    const auto nothing = [](FailingCalls&, ProvenOutput&) {};
+    const auto unreadable_at = [](long long byte) {
+        return [byte](FailingCalls& calls, ProvenOutput&) {
+            calls.fail({"pread", "output", 1, byte}, EIO);
+        };
+    };
+    const std::string differs = "its bytes do not give back the input's: Input/output error";
+    const std::string not_written = "its bytes are not the ones written: Input/output error";
+    const std::string unreadable = "it could not be read back: Input/output error";
+    struct Case {
+        const char* what;
+        bool encrypts;
+        std::function<void(FailingCalls&, ProvenOutput&)> meanwhile;
+        std::function<void(ProvenOutput&)> after_copy;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"an encryption whose input grew", true, nothing, grow_input, differs},
+        {"an encryption whose output holds more", true, nothing, grow_output(true), differs},
+        {"a decryption whose output holds more", false, nothing, grow_output(false), not_written},
+        {"an encryption's output unreadable in its last part",
+         true,
+         unreadable_at(header_size + (8 << 20)),
+         {},
+         unreadable},
+        {"a decryption's output unreadable in its first part",
+         false,
+         unreadable_at(5),
+         {},
+         unreadable},
+    };
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed, read back beside the copy" : "named, read back after");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::string error;
+            copy_and_prove(plain, c.encrypts, unnamed, c.meanwhile, c.after_copy, error);
+            EXPECT_EQ(error, c.error);
         }
     }
 }

@@ -123,8 +123,9 @@ void expect_counted_to_done(const std::vector<Shown>& shown, std::uint64_t total
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.front(), 0u) << "none done at the start";
     EXPECT_LE(counts.size(), 101u) << "at most once a hundredth, and once at the start";
-    // The copy goes through four blocks, its read back beside it: the button moves as they go, not
-    // at their end alone.
+    // The copy goes through four blocks, and the output is read back beside it (as is an
+    // encryption's input), counted as the first part's writer goes: the button moves with each
+    // block, not at the passes' end alone.
     std::size_t between = 0;
     for (const std::uint64_t count : counts) {
         between += count > 0 && count < total ? 1 : 0;
