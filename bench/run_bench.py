@@ -734,8 +734,7 @@ def table(saved):
         memory = max(peak_mib(e, "kezmor"), peak_mib(d, "kezmor"))
         out.append(f"| {size_name(row['size'])} | {row['rounds']} | {load} | "
                    f"{median_of(e, 'kezmor'):.3f} s | {cell(e, ENCRYPT_BASE)} | "
-                   f"{cell(e, 'dd+shred').split(' | ', 1)[1] if 'dd+shred' in e['times'] else '–'}"
-                   f" | {cell(e, FASTEST)} | {median_of(d, 'kezmor'):.3f} s | "
+                   f"{cell(e, 'dd+shred')} | {cell(e, FASTEST)} | {median_of(d, 'kezmor'):.3f} s | "
                    f"{cell(d, DECRYPT_BASE)} | {cell(d, FASTEST)} | {memory:.1f} MiB |")
     out.append("")
     out.append("Goals against what was measured (medians of the round ratios, spread in "
