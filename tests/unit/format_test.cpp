@@ -78,6 +78,29 @@ class Format : public DriveCTest {
         return drive.read("BACK.DOC");
     }
 
+    // Random plain bytes (from `seed`) and the body that the definition makes of them byte by byte
+    // with the password "Secret", whose long password is made: long enough for several parts, and
+    // of an odd length.
+    struct LongBody {
+        std::string plain;
+        std::string body;
+    };
+    static LongBody long_body(unsigned seed) {
+        const char* password = "Secret";
+        make_long_password(password);
+        std::mt19937 rng(seed);
+        LongBody made{std::string((40 << 20) + 777, '\0'), {}};
+        for (char& c : made.plain) {
+            c = static_cast<char>(rng() & 0xFF);
+        }
+        made.body.assign(made.plain.size(), '\0');
+        for (std::size_t k = 0; k < made.plain.size(); ++k) {
+            const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
+            made.body[k] = static_cast<char>(made.plain[k] ^ key);
+        }
+        return made;
+    }
+
     static int check(const char* path, const char* password) {
         platform::HeldFile held;
         EXPECT_EQ(held.hold(path), platform::HeldFile::Hold::held) << path;
@@ -307,18 +330,7 @@ TEST_F(Format, ALongBodyIsCheckedInPartsWithTheSameResult) {
 
 TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
     // An encryption made byte by byte from the definition, long enough for several parts.
-    const char* password = "Secret";
-    make_long_password(password);
-    std::mt19937 rng(11);
-    std::string plain((40 << 20) + 777, '\0');
-    for (char& c : plain) {
-        c = static_cast<char>(rng() & 0xFF);
-    }
-    std::string body(plain.size(), '\0');
-    for (std::size_t k = 0; k < plain.size(); ++k) {
-        const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
-        body[k] = static_cast<char>(plain[k] ^ key);
-    }
+    const auto [plain, body] = long_body(11);
     const std::string header(20, 'h');  // the proof of the body does not read it
     const auto size = static_cast<std::int64_t>(plain.size());
     struct Case {
@@ -379,18 +391,7 @@ TEST_F(Format, ALongEncryptionIsProvenInPartsAndAnyFaultInAnyPartShows) {
 TEST_F(Format, ALongBodyIsCopiedInPartsAsTheDefinitionSaysAndAnyFaultInAnyPartShows) {
     // Long enough for several parts; the odd length leaves a short last part, and the parts'
     // starts fall at other key entries than 0.
-    const char* password = "Secret";
-    make_long_password(password);
-    std::mt19937 rng(5);
-    std::string plain((40 << 20) + 777, '\0');
-    for (char& c : plain) {
-        c = static_cast<char>(rng() & 0xFF);
-    }
-    std::string body(plain.size(), '\0');
-    for (std::size_t k = 0; k < plain.size(); ++k) {
-        const int key = password[(k % 1000) % 6] ^ keys::hugekey[k % 1000];
-        body[k] = static_cast<char>(plain[k] ^ key);
-    }
+    const auto [plain, body] = long_body(5);
     const auto crc_of = [](const std::string& bytes) {
         return keys::crc16_update_by_tables(0, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             bytes.size());
