@@ -108,8 +108,10 @@ class Run {
     platform::HeldFile input_;
     ProvenOutput output_;
     // How a decryption's output came to be before its password was checked.
-    enum class EarlyOutput { none, unnamed, failed } early_output_ = EarlyOutput::none;
-    bool later_output_named_ = false;  // the file system has no unnamed files
+    // not_tried: an encryption, or a file too short for the check; not_offered: the file system
+    // has no unnamed files, so the output gets a temporary name after the check.
+    enum class EarlyOutput { not_tried, unnamed, not_offered, failed };
+    EarlyOutput early_output_ = EarlyOutput::not_tried;
     std::uint16_t written_crc_ = 0;
     RunProgress progress_;
 };
@@ -260,7 +262,7 @@ void Run::create_unnamed_output() {
     if (output_.create(input_, ProvenOutput::Naming::unnamed_only)) {
         early_output_ = EarlyOutput::unnamed;
     } else if (errno == EOPNOTSUPP) {
-        later_output_named_ = true;
+        early_output_ = EarlyOutput::not_offered;
     } else {
         early_output_ = EarlyOutput::failed;  // told once the password has been checked
     }
@@ -320,11 +322,11 @@ bool Run::password_of_copy_matches(std::uint16_t stored_crc) {
 }
 
 bool Run::write_output() {
-    const bool created =
-        early_output_ == EarlyOutput::unnamed ||
-        (early_output_ == EarlyOutput::none &&
-         output_.create(input_, later_output_named_ ? ProvenOutput::Naming::temporary_only
-                                                    : ProvenOutput::Naming::unnamed_or_temporary));
+    const bool created = early_output_ == EarlyOutput::unnamed ||
+                         (early_output_ != EarlyOutput::failed &&
+                          output_.create(input_, early_output_ == EarlyOutput::not_offered
+                                                     ? ProvenOutput::Naming::temporary_only
+                                                     : ProvenOutput::Naming::unnamed_or_temporary));
     if (!created) {
         if (eflag == 0) {
             warn("Output file could not be opened fro writing. (ref 21)");
