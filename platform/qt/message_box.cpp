@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QProxyStyle>
 #include <QScreen>
 
 namespace qtbackend {
@@ -26,6 +28,19 @@ QMessageBox::Icon icon_of(UINT style) {
             return QMessageBox::NoIcon;
     }
 }
+
+// The buttons of a box in Windows' order, Yes before No, under any desktop's style: GNOME's
+// puts the affirmative button last.
+class WindowsButtonOrder : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonLayout) {
+            return QDialogButtonBox::WinLayout;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 bool is_yes_no(UINT style) {
     return (style & MB_TYPEMASK) == MB_YESNO;
@@ -53,6 +68,11 @@ WindowsMessageBox::WindowsMessageBox(QWidget* owner, const QString& text, const 
     setDefaultButton(yes_no_ ? QMessageBox::Yes : QMessageBox::Ok);  // the first button
     for (QAbstractButton* button : buttons()) {
         button->setIcon(QIcon());
+    }
+    if (auto* button_box = findChild<QDialogButtonBox*>()) {
+        auto* order = new WindowsButtonOrder;  // the application's style, one hint apart
+        order->setParent(button_box);
+        button_box->setStyle(order);
     }
 }
 

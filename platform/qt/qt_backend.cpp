@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "fonts.h"
 #include "message_box.h"
 #include "qt_surface.h"
 #include "template_dialog.h"
@@ -19,6 +20,10 @@ TemplateDialog* dialog_of(HWND window) {
 }
 
 }  // namespace
+
+QtBackend::QtBackend() {
+    QApplication::setFont(proportional(QApplication::font()));
+}
 
 INT_PTR QtBackend::run_modal(HWND window) {
     auto dialog = std::make_unique<TemplateDialog>(window, dialog_of(window->owner));

@@ -9,6 +9,8 @@ namespace qtbackend {
 
 class QtBackend : public platform::Backend, public crt::Observer {
   public:
+    // Takes the application's fonts as they are, except a monospaced one (see fonts.h).
+    QtBackend();
     INT_PTR run_modal(HWND window) override;
     void end_modal(HWND window) override;
     std::string item_text(HWND window, int id) override;

@@ -1,7 +1,7 @@
 #include "template_dialog.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +11,13 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "backend/backend.h"
 #include "backend/dialog_manager.h"
+#include "fonts.h"
 #include "images.h"
+#include "layout/text_fit.h"
 #include "qt_surface.h"
 #include "win32/user.h"
 
@@ -23,27 +27,6 @@ namespace {
 QColor to_color(COLORREF colour) {
     return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
             static_cast<int>((colour >> 16) & 0xFF)};
-}
-
-// The template's font where the system has it, else one of the same widths (the template's
-// texts are measured for them: a wider font would not fit its labels), else any sans-serif font;
-// always of the template's size.
-QFont dialog_font(const platform::DialogTemplate& dialog) {
-    const QStringList families = QFontDatabase::families();
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    for (const QString& family :
-         {QString::fromUtf8(dialog.font.c_str()), QStringLiteral("Microsoft Sans Serif"),
-          QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-          QStringLiteral("Nimbus Sans")}) {
-        if (families.contains(family)) {
-            font = QFont(family);
-            break;
-        }
-    }
-    font.setPointSize(dialog.point_size);
-    font.setItalic(dialog.italic);
-    return font;
 }
 
 // Dialog base units as Windows finds them: the average width of the alphabet, and the height.
@@ -175,6 +158,7 @@ void TemplateDialog::build_menu() {
 
 void TemplateDialog::build_controls(SIZE base) {
     QWidget* previous = nullptr;
+    std::vector<QWidget*> built;
     for (const auto& control : window_->dialog->controls) {
         QWidget* widget = nullptr;
         const auto id = static_cast<WORD>(control.id);
@@ -232,8 +216,46 @@ void TemplateDialog::build_controls(SIZE base) {
         if (control.id >= 0) {
             controls_[control.id] = widget;
         }
+        built.push_back(widget);
     }
+    fit_labels_to_their_text(built, base);
     name_controls_by_their_labels();
+}
+
+// The template's sizes were chosen for one font; the machine may draw the labels in a wider one,
+// or scale them. A label whose text its rectangle would cut grows by the layout rule, measured as
+// the label itself lays its text out.
+void TemplateDialog::fit_labels_to_their_text(const std::vector<QWidget*>& widgets, SIZE base) {
+    const auto box_of = [](const QWidget* widget) {
+        const QRect r = widget->geometry();
+        return layout::Box{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    for (QWidget* widget : widgets) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || label->text().isEmpty()) {
+            continue;
+        }
+        std::vector<layout::Box> others;
+        for (const QWidget* other : widgets) {
+            if (other != widget) {
+                others.push_back(box_of(other));
+            }
+        }
+        // Advances are fractional where the text is laid out: the whole pixel above, and one
+        // more, so that the line does not wrap on a rounding.
+        const QFontMetricsF metrics(label->font());
+        int line_width = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            line_width = std::max(line_width,
+                                  static_cast<int>(std::ceil(metrics.horizontalAdvance(line))) + 1);
+        }
+        const layout::TextNeed need{line_width,
+                                    [label](int width) { return label->heightForWidth(width); }};
+        const layout::Box client{0, 0, client_->width(), client_->height()};
+        const layout::Box box =
+            layout::fit_text(box_of(widget), need, client, others, base.cx / 2).box;
+        label->setGeometry(box.left, box.top, box.width(), box.height());
+    }
 }
 
 // A control that shows no text of its own (an edit) is named by the label above it or to its left,

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "win32/types.h"
 
@@ -67,6 +68,7 @@ class TemplateDialog : public QDialog {
   private:
     void build_menu();
     void build_controls(SIZE base);
+    void fit_labels_to_their_text(const std::vector<QWidget*>& widgets, SIZE base);
     void name_controls_by_their_labels();
     // The id of the control that has the keyboard focus, or 0 when none of them has it.
     int focused_control() const;
