@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "files/read_blocks.h"
+#include "runtime/usable_cores.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr std::int64_t least_part = std::int64_t{4} << 20;
 
 std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores, unsigned most) {
     const std::int64_t length = std::max<std::int64_t>(to - from, 0);
-    const auto at_most = static_cast<std::int64_t>(std::clamp(
-        cores != 0 ? cores : std::thread::hardware_concurrency(), 1u, std::max(most, 1u)));
+    const auto at_most = static_cast<std::int64_t>(
+        std::clamp(cores != 0 ? cores : crt::usable_cores(), 1u, std::max(most, 1u)));
     const std::int64_t count = std::clamp<std::int64_t>(length / least_part, 1, at_most);
     const auto block = static_cast<std::int64_t>(crt::stream_block_size);
     const std::int64_t step = ((length + count - 1) / count + block - 1) / block * block;

@@ -23,7 +23,7 @@ inline constexpr unsigned most_parts_of_one_read = 8;
 inline constexpr unsigned most_parts = 4;
 
 // [from, to) cut into parts of whole 1 MiB blocks, each at least 4 MiB and no more of them than
-// `cores` (by default the processor's) nor `most`; a shorter stretch is one part.
+// `cores` (by default those the process may use) nor `most`; a shorter stretch is one part.
 std::vector<Stretch> parts_of(std::int64_t from, std::int64_t to, unsigned cores = 0,
                               unsigned most = most_parts);
 
