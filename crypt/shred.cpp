@@ -23,7 +23,7 @@ constexpr auto direct_block = static_cast<std::int64_t>(platform::File::direct_b
 struct Zeros {
     static constexpr std::align_val_t alignment{platform::File::direct_block};
     struct Free {
-        void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, alignment); }
+        void operator()(std::uint8_t* block) const { ::operator delete[](block, alignment); }
     };
     std::unique_ptr<std::uint8_t[], Free> bytes{
         static_cast<std::uint8_t*>(::operator new[](block_size, alignment, std::nothrow))};

@@ -82,6 +82,22 @@ TEST_F(SelectFile, EncryptsAndDecryptsAFileThroughTheWholeProgram) {
 // On a drive without a Recycle Bin (a removable drive, a share) the shell would delete the file
 // for good: the only copy that a wrong password or another key file would leave. The program
 // refuses the deletion, and the file stays.
+// A file long enough that each pass over it is worked in several parts, on threads of their own,
+// comes back byte for byte: the parts meet without a gap or an overlap, and no part's bytes are
+// another's.
+TEST_F(SelectFile, ALongFileIsEncryptedAndDecryptedInPartsByteForByte) {
+    const std::string plain = sample((24 << 20) + 4097);
+    drive.write("Docs/Long.dat", plain);
+    const auto run =
+        this->run(started() +
+                  "click 1000\nchoose C:\\Docs\\Long.dat\nanswer yes\nanswer ok\n"
+                  "click 1000\nchoose C:\\Docs\\LONG.DA!\nanswer yes\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(names_in("Docs"), ElementsAre("LONG.dat"));
+    EXPECT_TRUE(drive.read("Docs/LONG.dat") == plain);
+    EXPECT_TRUE(trash("LONG.DA!") == encrypted(plain, "secret1", "dat"));
+}
+
 TEST_F(SelectFile, ADriveWithoutARecycleBinKeepsTheEncryptedFile) {
     if (!windows_program()) {
         GTEST_SKIP() << "the shell's deletion for good is Windows'";
