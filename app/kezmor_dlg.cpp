@@ -12,6 +12,7 @@
 #include "passwords.h"
 #include "resource.h"
 #include "runtime/crt.h"
+#include "runtime/secret_memory.h"
 #include "select_file.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -141,6 +142,7 @@ void CKezmorDlg::OnSelectFile() {
         return;
     }
     select_file(*this, password, m_waitingFile, [this] { OnOK(); });
+    crt::wipe(password);  // the entries keep theirs; this copy was the run's
     // Files dropped while the run worked have waited in the queue: they were refused then, as
     // every other input was.
     MSG queued;

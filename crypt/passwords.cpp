@@ -8,6 +8,7 @@
 
 #include "passwords.h"
 
+#include "runtime/secret_memory.h"
 #include "text/code_page.h"
 #include "text/utf8_letter.h"
 
@@ -23,23 +24,33 @@ struct Entry {
     std::optional<std::string> bytes;
     std::string refused;
     std::size_t length = 0;
+
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() {
+        if (bytes) {
+            crt::wipe(*bytes);
+        }
+    }
 };
 
-Entry read_entry(std::string_view typed) {
-    Entry entry;
+void read_entry(std::string_view typed, Entry& entry) {
     entry.bytes = platform::ansi_text(typed, &entry.refused);
     if (entry.bytes) {
         entry.length = entry.bytes->size();
-        return entry;
+        return;
     }
     for (std::size_t at = 0; at < typed.size();) {
         // A byte that begins no letter is one character of its own.
         const std::size_t length = std::max<std::size_t>(utf8_letter_at(typed, at).length, 1);
-        const auto bytes = platform::ansi_text(typed.substr(at, length));
+        auto bytes = platform::ansi_text(typed.substr(at, length));
         entry.length += bytes ? bytes->size() : 1;
+        if (bytes) {
+            crt::wipe(*bytes);
+        }
         at += length;
     }
-    return entry;
 }
 }  // namespace
 
@@ -50,7 +61,8 @@ bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAg
         m_passwordAgain = "";
         dialog.UpdateData(FALSE);
     };
-    const Entry typed = read_entry(m_password.str());
+    Entry typed;
+    read_entry(m_password.str(), typed);
     if (typed.length > max_password) {
         char text[200];
         const int used =
@@ -76,9 +88,10 @@ bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAg
     // Entries that the code page holds are compared as its bytes, as the Windows program compares
     // them; any other pair as typed: two different characters are two different passwords, even
     // where the code page would hold neither.
-    const auto again = platform::ansi_text(m_passwordAgain.str());
-    const bool same =
-        typed.bytes && again ? *typed.bytes == *again : m_password.str() == m_passwordAgain.str();
+    Entry again;
+    again.bytes = platform::ansi_text(m_passwordAgain.str());
+    const bool same = typed.bytes && again.bytes ? *typed.bytes == *again.bytes
+                                                 : m_password.str() == m_passwordAgain.str();
     if (!same) {
         std::string text = m_passwordAgain.IsEmpty()
                                ? "You must enter your password, and then "
@@ -102,6 +115,7 @@ bool validate_passwords(CWnd& dialog, CString& m_password, CString& m_passwordAg
         clear_entries();
         return false;
     }
-    password = *typed.bytes;
+    crt::wipe(password);
+    password.swap(*typed.bytes);
     return true;
 }

@@ -481,4 +481,6 @@ void select_file(CWnd& dialog, const std::string& password, std::string& waiting
                  const std::function<void()>& end_dialog) {
     Run run(dialog, password, waiting, end_dialog);
     run();
+    // However the run ended, nothing made from the password outlives it.
+    forget_long_password();
 }

@@ -12,6 +12,7 @@
 #include "files/writeback.h"
 #include "long_password.h"
 #include "parts.h"
+#include "runtime/secret_memory.h"
 
 int key_index = 0;
 
@@ -32,6 +33,7 @@ void xor_run(std::uint8_t* __restrict data, const std::uint8_t* __restrict key,
 KeyStream::KeyStream(std::size_t span)
     : span_(span), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(span + key_length)) {
     const std::size_t length = span + key_length;
+    crt::keep_out_of_swap(bytes_.get(), length);
     for (std::size_t i = 0; i < key_length; ++i) {
         bytes_[i] = static_cast<std::uint8_t>(keys::long_password[i]);
     }
@@ -41,6 +43,10 @@ KeyStream::KeyStream(std::size_t span)
         std::memcpy(bytes_.get() + filled, bytes_.get(), copy);
         filled += copy;
     }
+}
+
+KeyStream::~KeyStream() {
+    crt::wipe(bytes_.get(), span_ + key_length);
 }
 
 void KeyStream::apply(std::uint8_t* data, std::size_t length) const {

@@ -48,6 +48,10 @@ std::int64_t transform_body(const platform::File& input, std::int64_t from, std:
 class KeyStream {
   public:
     explicit KeyStream(std::size_t span);
+    // The stream is the long password's bytes: overwritten when it goes.
+    ~KeyStream();
+    KeyStream(const KeyStream&) = delete;
+    KeyStream& operator=(const KeyStream&) = delete;
     // Transforms bytes in place as the next bytes of the body, advancing the key index.
     void apply(std::uint8_t* data, std::size_t length) const;
     // Transforms bytes in place as the body's bytes from long-password entry `entry` (0 to 999)

@@ -13,3 +13,5 @@ extern std::array<std::int32_t, 1000> long_password;
 }  // namespace keys
 
 void make_long_password(const char* password);
+// Overwrites the long password once a run is over: it is the key to the run's file.
+void forget_long_password();

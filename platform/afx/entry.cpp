@@ -4,10 +4,13 @@
 
 #include "afx/winapp.h"
 #include "runtime/crt.h"
+#include "runtime/secret_memory.h"
 
 namespace platform {
 
 int run_application() {
+    // The password will be typed into this process: no dump of it, and no other process's eyes.
+    crt::keep_process_private();
     CWinApp* app = AfxGetApp();
     if (!app) {
         std::fputs("kezmor: the program has no application object\n", stderr);

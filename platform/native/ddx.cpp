@@ -7,6 +7,7 @@
 #include <string>
 
 #include "afx/wnd.h"
+#include "runtime/secret_memory.h"
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
     HWND dialog = dx->m_pDlgWnd->GetSafeHwnd();
@@ -17,6 +18,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
         const UINT got = GetDlgItemTextA(dialog, id, text.data(), length + 1);
         text.resize(got);
         value = CString(text);
+        crt::wipe(text);
     } else {
         SetDlgItemTextA(dialog, id, value);
     }

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
         ++first_file;
     }
     platform::set_command_line_files(std::vector<std::string>(argv + first_file, argv + argc));
+    // The script is the user's typing: read a byte at a time, it leaves no copy in a buffer of the
+    // standard input's.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::ifstream file;
     std::istream* script = &std::cin;
     if (std::string(argv[1]) != "-") {

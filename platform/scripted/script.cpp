@@ -1,5 +1,7 @@
 #include "script.h"
 
+#include "runtime/secret_memory.h"
+
 namespace scripted {
 namespace {
 
@@ -18,8 +20,19 @@ int hex_value(char c) {
 
 }  // namespace
 
+Action::~Action() {
+    crt::wipe(argument);
+    crt::wipe(raw);
+}
+
 std::optional<Action> Script::next() {
+    // A line is read into a buffer that need not grow, and overwritten once it has been parsed.
     std::string text;
+    text.reserve(4096);
+    struct Overwrite {
+        std::string& text;
+        ~Overwrite() { crt::wipe(text); }
+    } overwrite{text};
     while (std::getline(input_, text)) {
         ++line_;
         if (!text.empty() && text.back() == '\r') {
@@ -30,11 +43,11 @@ std::optional<Action> Script::next() {
         }
         Action action;
         action.line = line_;
-        action.raw = text;
+        action.raw.assign(text);
         const size_t space = text.find(' ');
-        action.verb = text.substr(0, space);
+        action.verb.assign(text, 0, space);
         if (space != std::string::npos) {
-            action.argument = text.substr(space + 1);
+            action.argument.assign(text, space + 1);
         }
         return action;
     }
@@ -43,6 +56,7 @@ std::optional<Action> Script::next() {
 
 std::optional<std::string> unescape(const std::string& text) {
     std::string out;
+    out.reserve(text.size());  // never longer than its escapes
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
             out += text[i];

@@ -1,12 +1,15 @@
 #include "scripted_backend.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 
 #include "backend/dialog_manager.h"
 #include "json_line.h"
+#include "runtime/secret_memory.h"
 #include "win32/user.h"
 
 namespace scripted {
@@ -218,8 +221,8 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
     if (action.verb == "type") {
         const size_t space = action.argument.find(' ');
         const std::string id_text = action.argument.substr(0, space);
-        const auto text =
-            unescape(space == std::string::npos ? "" : action.argument.substr(space + 1));
+        auto text = unescape(space == std::string::npos ? std::string()
+                                                        : std::string(action.argument, space + 1));
         const platform::ControlTemplate* control =
             parse_int(id_text, number) ? find_control(window, static_cast<int>(number)) : nullptr;
         if (!control || control->kind != platform::ControlKind::edit) {
@@ -228,8 +231,12 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
         if (!text) {
             fail(where + "malformed escape in the text");
         }
-        // An edit holds no zero byte: typing stops there.
-        state(window).texts[control->id] = text->substr(0, text->find('\0'));
+        // An edit holds no zero byte: typing stops there. What it held is overwritten.
+        text->resize(std::min(text->size(), text->find('\0')));
+        std::string& held = state(window).texts[control->id];
+        crt::wipe(held);
+        held.swap(*text);
+        crt::wipe(*text);
         platform::send_message(window, WM_COMMAND,
                                MAKEWPARAM(static_cast<WORD>(control->id), EN_CHANGE), 1);
     } else if (action.verb == "click") {
@@ -308,7 +315,9 @@ std::string ScriptedBackend::item_text(HWND window, int id) {
 }
 
 void ScriptedBackend::set_item_text(HWND window, int id, const std::string& text) {
-    state(window).texts[id] = text.substr(0, text.find('\0'));
+    std::string& held = state(window).texts[id];
+    crt::wipe(held);
+    held.assign(text, 0, text.find('\0'));
     const platform::ControlTemplate* control = find_control(window, id);
     if (control && control->kind == platform::ControlKind::edit) {
         platform::send_message(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE), 1);
@@ -418,7 +427,9 @@ void ScriptedBackend::window_changed(HWND window) {
 }
 
 void ScriptedBackend::minimize(HWND window, bool minimized) {
-    Action action{0, minimized ? "minimize" : "restore", "", minimized ? "minimize" : "restore"};
+    Action action;
+    action.verb = minimized ? "minimize" : "restore";
+    action.raw = action.verb;
     dispatch(window, action);
 }
 

@@ -55,6 +55,8 @@ class ProgramSession {
     // Closes the script's end, waits for the program's end and returns all it wrote (a program
     // that hangs is killed).
     ProgramRun finish();
+    // The running program's process.
+    pid_t pid() const { return child_; }
 
   private:
     std::optional<std::string> next_line();

@@ -1,0 +1,28 @@
+#pragma once
+// Looks through another process's memory for secrets it should no longer hold: every readable
+// mapping, as /proc/PID/maps lists it, read through /proc/PID/mem (which needs the right to trace
+// the process: root, or its parent under a permissive Yama setting).
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Secret {
+    std::string name;   // what it is, for the message
+    std::string bytes;  // what would give it away
+};
+
+// The names of the secrets found, each with the mapping it was found in; nothing when the memory
+// could not be read at all (the reason in `why`).
+std::optional<std::vector<std::string>> secrets_in_memory(pid_t pid,
+                                                          const std::vector<Secret>& secrets,
+                                                          std::string& why);
+
+// Waits until the process's main thread is blocked in read(2), as a program is while it waits
+// for its next input; false after about ten seconds.
+bool wait_until_reading(pid_t pid);
+
+// The text as UTF-16LE, as a string class of that width holds it.
+std::string utf16le(const std::string& latin1);
