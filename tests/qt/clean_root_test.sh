@@ -24,7 +24,7 @@
 # Everything lives in BUILD/clean-root (the root itself, mmdebstrap's temporary files): nothing is
 # cached; whatever way the test ends, what it mounted is unmounted and the folder removed (and a
 # folder that a killed run left behind is cleared first). Needs root, mmdebstrap, and Debian's
-# package registry reachable; skipped (77) without root or mmdebstrap.
+# package registry reachable; skipped (77) without root, mmdebstrap or the other tools it uses.
 set -u
 # Absolute paths throughout: they name the same places inside the root, and what is mounted is
 # found by them.
@@ -61,8 +61,9 @@ clear_work() {
     fi
     rm -rf --one-file-system "$work"
 }
-# Xvfb (on this machine) ends after the program, whose X connection it serves.
-trap 'kill $pid 2>/dev/null; kill $xvfb_pid 2>/dev/null; wait; clear_work' EXIT
+# Xvfb (on this machine) ends after the program, whose X connection it serves. A root that cannot
+# be cleared away fails the test, whatever its checks found.
+trap 'kill $pid 2>/dev/null; kill $xvfb_pid 2>/dev/null; wait; clear_work || exit 1' EXIT
 trap 'exit 1' INT TERM HUP
 clear_work || exit 1
 mkdir -p "$work/tmp"
@@ -189,7 +190,8 @@ for binary in "${binaries[@]}"; do
     in_root env -i PATH=/usr/bin:/bin HOME=/root QT_QPA_PLATFORM=offscreen "$binary" \
         >"$work/$name.log" 2>&1
     status=$?
-    if [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \]' "$work/$name.log"; then
+    # A program that ran no test proves nothing.
+    if [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$work/$name.log"; then
         echo "$name: $(grep '^\[  PASSED  \]' "$work/$name.log")"
     else
         cat "$work/$name.log"
