@@ -31,6 +31,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/kezmor")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # And the libraries that the program opens at run time, which dpkg-shlibdeps cannot see.
 set(CPACK_KEZMOR_OPENED_LIBRARIES ${KEZMOR_GIO_SONAME})
+# And fonts, which no library names. The dialogs' texts are measured for the template's font;
+# Liberation Sans has its widths, so a label fits its control as on Windows (in a wider font it
+# wraps or is cut). DejaVu is named beside it: fontconfig's own dependency takes any one of several
+# font packages, and were Liberation that one, "sans-serif" could resolve to Liberation Mono,
+# whereas with DejaVu there it resolves to DejaVu Sans, a proportional face.
+set(CPACK_KEZMOR_FONT_PACKAGES fonts-liberation2 fonts-dejavu-core)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/kezmor_package_depends.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -2,7 +2,8 @@
 # packages of the libraries that the program is linked with; those that it opens at run time
 # (CPACK_KEZMOR_OPENED_LIBRARIES) are added here as dpkg-shlibdeps writes a dependency that no
 # symbols file refines: from the shlibs entry of the package that has the library on this
-# machine, for the package's architecture.
+# machine, for the package's architecture. The font packages (CPACK_KEZMOR_FONT_PACKAGES) are
+# named as they are.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE kezmor_arch
     OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE kezmor_status)
 if(NOT kezmor_status EQUAL 0)
@@ -40,5 +41,6 @@ foreach(kezmor_soname IN LISTS CPACK_KEZMOR_OPENED_LIBRARIES)
     endif()
     list(APPEND kezmor_depends "${kezmor_dependency}")
 endforeach()
+list(APPEND kezmor_depends ${CPACK_KEZMOR_FONT_PACKAGES})
 # CPack adds what dpkg-shlibdeps finds to these.
 list(JOIN kezmor_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)

@@ -3,11 +3,11 @@
 # desktop needs (the stripped program, its key file where the program looks for drive C:, the
 # desktop entry, the icons, the AppStream description, the compressed manual page, the copyright
 # file and a Debian changelog) and no maintainer script; its dependencies are those of the
-# libraries the program is linked with and of each LIBRARY (a soname) that it opens at run time;
-# lintian finds no error and no warning but those the README explains. It installs with dpkg into
-# a folder of its own (its dependencies checked against this machine's packages), the installed
-# program finds its key file and opens its windows under Xvfb, and removing the package leaves
-# nothing behind.
+# libraries the program is linked with and of each LIBRARY (a soname) that it opens at run time,
+# and the fonts that its dialogs are measured for; lintian finds no error and no warning but those
+# the README explains. It installs with dpkg into a folder of its own (its dependencies checked
+# against this machine's packages), the installed program finds its key file and opens its windows
+# under Xvfb, and removing the package leaves nothing behind.
 set -u
 build=$1
 shift
@@ -87,6 +87,12 @@ for library in $(readelf -d "$work/files/usr/bin/kezmor" | sed -n 's/.*(NEEDED).
     elif ! printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$owner (>= [^)]*)$"; then
         fail "Depends does not name $owner (with a version), which has $library"
     fi
+done
+
+# And the fonts that the dialogs are measured for, with DejaVu beside them so that "sans-serif"
+# stays a proportional face.
+for font in fonts-liberation2 fonts-dejavu-core; do
+    printf '%s\n' "$depends" | tr ',' '\n' | grep -qx " *$font" || fail "Depends does not name $font"
 done
 
 # lintian: no error; the warnings that remain are those the README explains.

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# clean_root_test.sh BUILD [--file PATH]... [BINARY]...: the Debian package that CPack makes from
+# BUILD, installed as a user installs it on a fresh Debian 12. mmdebstrap makes a minimal bookworm
+# root (apt and the essential packages) from this machine's Debian sources and apt settings; apt
+# inside the root installs the package, resolving its dependencies from Debian (without
+# Recommends: what the package's Depends bring must be enough). Then, in the root:
+#   - the font packages came in and fontconfig's "sans-serif" is a proportional face, not a Mono;
+#   - the installed /usr/bin/kezmor shows its disclaimer, Yes opens the main window, Esc ends it
+#     with status 0. The X server (Xvfb) runs on this machine, its socket folder bound into the
+#     root: Qt draws its text on the client's side, so the program's fonts are still the root's
+#     own, and the root gets no package that the program does not bring itself (an X server in the
+#     root would bring fonts and libraries of its own); xdotool finds the windows as in the other
+#     X tests, which the offscreen platform, having no windows to find, would not allow;
+#   - each BINARY, a GoogleTest program of the build (linked with Qt dynamically, with GoogleTest
+#     statically), runs with QT_QPA_PLATFORM=offscreen against the root's own Qt and fonts, after
+#     apt has installed the packages that have its libraries on this machine (only then, so that
+#     they cannot hide a dependency that the package lacks).
+# Each BINARY and each PATH given with --file (a file or folder that a BINARY reads at run time,
+# such as the key file that it was built to find) are copied into the root under the same absolute
+# path. To run another GoogleTest program there, add its target to KEZMOR_CLEAN_ROOT_TESTS in
+# tests/qt/CMakeLists.txt, and what it reads at run time to KEZMOR_CLEAN_ROOT_FILES; it must need
+# no display and no library of the build's own.
+#
+# Everything lives in BUILD/clean-root (the root itself, mmdebstrap's temporary files): nothing is
+# cached; whatever way the test ends, what it mounted is unmounted and the folder removed (and a
+# folder that a killed run left behind is cleared first). Needs root, mmdebstrap, and Debian's
+# package registry reachable; skipped (77) without root, mmdebstrap or the other tools it uses.
+set -u
+# Absolute paths throughout: they name the same places inside the root, and what is mounted is
+# found by them.
+build=$(realpath -s "$1")
+shift
+files=() binaries=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --file) files+=("$(realpath -s "$2")"); shift 2 ;;
+        *) binaries+=("$(realpath -s "$1")"); shift ;;
+    esac
+done
+[ "$(id -u)" -eq 0 ] || { echo "skipped: making and entering a root needs root"; exit 77; }
+for tool in mmdebstrap chroot mount umount cpack readelf Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+work="$build/clean-root"
+root="$work/root"
+xvfb_pid="" pid=""
+
+# What is mounted under the work folder, deepest first.
+mounts_under() { awk -v top="$work/" 'index($2, top) == 1 {print $2}' /proc/self/mounts | sort -r; }
+# Unmounts what is mounted under the work folder, then removes it; where something stays mounted,
+# leaves the folder (removing it would reach into what is mounted) and says so.
+clear_work() {
+    local mount
+    for mount in $(mounts_under); do
+        umount "$mount" 2>/dev/null || umount -l "$mount"
+    done
+    if [ -n "$(mounts_under)" ]; then
+        echo "FAILED: still mounted, $work left in place: $(mounts_under)"
+        return 1
+    fi
+    rm -rf --one-file-system "$work"
+}
+# Xvfb (on this machine) ends after the program, whose X connection it serves. A root that cannot
+# be cleared away fails the test, whatever its checks found.
+trap 'kill $pid 2>/dev/null; kill $xvfb_pid 2>/dev/null; wait; clear_work || exit 1' EXIT
+trap 'exit 1' INT TERM HUP
+clear_work || exit 1
+mkdir -p "$work/tmp"
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+started=$SECONDS
+in_root() { chroot "$root" "$@"; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; exit 1; }
+packages=("$work"/out/kezmor_*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || { echo "FAILED: no one kezmor_*.deb"; exit 1; }
+deb=${packages[0]}
+echo "built $(basename "$deb")"
+
+# This machine's Debian sources, and those of its apt settings that say how to reach them (a
+# proxy, a mirror whose Release files are past their date); both stay in the root for its own apt.
+sources=()
+for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$list" ] && grep -q '^[^#]' "$list" && sources+=("$list")
+done
+[ ${#sources[@]} -gt 0 ] || { echo "FAILED: this machine has no apt sources"; exit 1; }
+apt-config dump | grep -E '^Acquire::((https?|ftp)::|Check-Valid-Until |Check-Date )' >"$work/apt.conf"
+echo "making a bookworm root from ${sources[*]}"
+TMPDIR="$work/tmp" mmdebstrap --variant=apt --mode=root --aptopt="$work/apt.conf" \
+    --skip=cleanup/apt/lists bookworm "$root" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1 ||
+    { tail -30 "$work/mmdebstrap.log"; echo "FAILED: mmdebstrap could not make the root"; exit 1; }
+echo "root made in $((SECONDS - started)) s"
+
+# As in any chroot: no service of a package starts; the root has its /proc, and a name resolver.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod 755 "$root/usr/sbin/policy-rc.d"
+[ -e "$root/etc/resolv.conf" ] || cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc" || { echo "FAILED: cannot mount /proc in the root"; exit 1; }
+root_apt() {  # PACKAGE...: apt inside the root installs them and what they depend on
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@" \
+        >>"$work/apt.log" 2>&1 || { tail -30 "$work/apt.log"; return 1; }
+}
+
+cp "$deb" "$root/tmp/"
+if ! root_apt "/tmp/$(basename "$deb")"; then
+    echo "FAILED: apt cannot install the package in a clean Debian 12"
+    exit 1
+fi
+echo "package installed in $((SECONDS - started)) s:" \
+    "$(sed -n 's/^[0-9]* upgraded, \([0-9]*\) newly installed.*/\1/p' "$work/apt.log") packages"
+
+# The fonts: the dialogs' own widths, and a proportional face for "sans-serif".
+for font in fonts-liberation2 fonts-dejavu-core; do
+    in_root dpkg-query -W -f='${Status}' "$font" 2>/dev/null | grep -q "install ok installed" ||
+        fail "installing the package did not bring $font"
+done
+# fontconfig gives a proportional face no spacing (or 0); Mono faces are 100, charcell 110.
+sans=$(in_root fc-match -f '%{family[0]}|%{spacing}' sans-serif 2>&1)
+family=${sans%%|*} spacing=${sans#*|}
+echo "sans-serif is $family"
+case "$family" in
+    "") fail "fc-match gives no family for sans-serif: $sans" ;;
+    *Mono*) fail "sans-serif is a Mono face: $family" ;;
+esac
+[ -z "$spacing" ] || [ "$spacing" = 0 ] || fail "sans-serif ($family) is not proportional: spacing $spacing"
+dialog_font=$(in_root fc-match -f '%{family[0]}' "Liberation Sans" 2>&1)
+[ "$dialog_font" = "Liberation Sans" ] || fail "the dialogs' font Liberation Sans resolves to $dialog_font"
+
+# The installed program, as a user starts it, on this machine's X server.
+mkdir -p "$root/tmp/.X11-unix" "$root/root"
+if start_xvfb "$work" -screen 0 800x600x24 &&
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" &&
+    mount -o remount,bind,ro "$root/tmp/.X11-unix"; then
+    # chroot execs the program: $! is the program's own process.
+    in_root env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
+        /usr/bin/kezmor >"$work/out.log" 2>&1 &
+    pid=$!
+    wait_for() {  # a window whose name starts with $1, while the installed program runs
+        wait_for_window "^$1" "$work/out.log" 30 "$pid" ||
+            { echo "FAILED: the installed program shows no window \"$1\"" >&2; return 1; }
+    }
+    # A key pressed before a window takes input is lost: pressed again until it has acted.
+    press_until_gone() {  # WINDOW KEY TEST...: presses KEY in WINDOW until TEST fails
+        local window=$1 key=$2 round
+        shift 2
+        for round in $(seq 300); do
+            "$@" || return 0
+            [ $((round % 20)) -eq 1 ] && xdotool windowfocus --sync "$window" key "$key" 2>/dev/null
+            sleep 0.1
+        done
+        return 1
+    }
+    disclaimer_up() { xdotool search --onlyvisible --name "^KEZMOR Disclaimer" >/dev/null 2>&1; }
+    running() { kill -0 "$pid" 2>/dev/null; }
+    if box=$(wait_for "KEZMOR Disclaimer") && press_until_gone "$box" Return disclaimer_up &&
+        main=$(wait_for "Kezmor ") && press_until_gone "$main" Escape running; then
+        wait "$pid"
+        status=$?
+        pid=""
+        [ "$status" -eq 0 ] || fail "the installed program ended with status $status: $(cat "$work/out.log")"
+    else
+        failures=$((failures + 1))
+    fi
+else
+    fail "no X server for the root"
+fi
+
+# The GoogleTest programs, with the libraries of this machine's packages that they load installed
+# from Debian, and what they read at run time.
+libraries=()
+for binary in "${binaries[@]}"; do
+    for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        owner=$(dpkg -S "*/$library" 2>/dev/null | grep -v '^diversion' | head -1 | cut -d: -f1)
+        [ -n "$owner" ] || { fail "$(basename "$binary") needs $library, which no Debian package has"; continue; }
+        libraries+=("$owner")
+    done
+done
+if [ ${#libraries[@]} -gt 0 ]; then
+    mapfile -t libraries < <(printf '%s\n' "${libraries[@]}" | sort -u)
+    root_apt "${libraries[@]}" || fail "apt cannot install the test programs' libraries"
+fi
+for path in "${binaries[@]}" "${files[@]}"; do
+    mkdir -p "$root$(dirname "$path")"
+    cp -a "$path" "$root$path" || fail "cannot copy $path into the root"
+done
+for binary in "${binaries[@]}"; do
+    name=$(basename "$binary")
+    in_root env -i PATH=/usr/bin:/bin HOME=/root QT_QPA_PLATFORM=offscreen "$binary" \
+        >"$work/$name.log" 2>&1
+    status=$?
+    # A program that ran no test proves nothing.
+    if [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$work/$name.log"; then
+        echo "$name: $(grep '^\[  PASSED  \]' "$work/$name.log")"
+    else
+        cat "$work/$name.log"
+        fail "$name fails in the root (status $status)"
+    fi
+done
+
+echo "took $((SECONDS - started)) s"
+[ "$failures" -eq 0 ] && echo "passed"
+exit $((failures > 0))
