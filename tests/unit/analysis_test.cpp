@@ -93,6 +93,9 @@ TEST_F(Analysis, NamesEveryOutputFromChosenToEncryptedAndBack) {
          "C:\\DOCS\\CUT.\xF0\x9F\x98", "Docs/CUT.\xF0\x9F\x98"},
         {"Docs\\over.a\xC1\xA9", "C:\\DOCS\\OVER.A\xC1!", "a\xC1\xA9", "C:\\DOCS\\OVER.a\xC1\xA9",
          "Docs/OVER.a\xC1\xA9"},
+        // Overlong forms are no letters, in three bytes as in two.
+        {"Docs\\ovr.\xE0\x83\xA9", "C:\\DOCS\\OVR.\xE0\x83!", "\xE0\x83\xA9",
+         "C:\\DOCS\\OVR.\xE0\x83\xA9", "Docs/OVR.\xE0\x83\xA9"},
         {"Docs\\half.\xED\xA0\x80", "C:\\DOCS\\HALF.\xED\xA0!", "\xED\xA0\x80",
          "C:\\DOCS\\HALF.\xED\xA0\x80", "Docs/HALF.\xED\xA0\x80"},
         {"Docs\\lead.ab\xC3", "C:\\DOCS\\LEAD.AB!", "ab\xC3", "C:\\DOCS\\LEAD.ab\xC3",
