@@ -156,14 +156,24 @@ TEST_F(DriveC, HostPathsBecomeWindowsPathsAndBack) {
     EXPECT_EQ(winpath::host_to_windows("/").windows, "Z:\\");
 }
 
+// Unset or set empty, KEZMOR_DRIVE_C leaves drive C: beside the executable: an empty folder name
+// would be the current folder.
 TEST(Drives, DriveCDefaultsBesideTheExecutable) {
-    unsetenv("KEZMOR_DRIVE_C");
     char buffer[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", buffer, sizeof buffer - 1), 0);
     const std::string exe = buffer;
-    const auto root = winpath::drive_root('C');
-    ASSERT_TRUE(root);
-    EXPECT_EQ(*root, exe.substr(0, exe.rfind('/')) + "/../share/kezmor/drive_c");
+    for (const bool set_empty : {false, true}) {
+        SCOPED_TRACE(set_empty ? "set empty" : "unset");
+        if (set_empty) {
+            setenv("KEZMOR_DRIVE_C", "", 1);
+        } else {
+            unsetenv("KEZMOR_DRIVE_C");
+        }
+        const auto root = winpath::drive_root('C');
+        ASSERT_TRUE(root);
+        EXPECT_EQ(*root, exe.substr(0, exe.rfind('/')) + "/../share/kezmor/drive_c");
+    }
+    unsetenv("KEZMOR_DRIVE_C");
     EXPECT_EQ(winpath::drive_root('Z'), "/");
     EXPECT_FALSE(winpath::drive_root('D'));
 }
