@@ -17,11 +17,12 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# One line per Update signal: its path, the application and the two properties.
+# One line per Update signal: its path, the application and the properties, each by its name.
 updates() {
     awk '/member=Update/ { if (n++) print line; split($0, f, "path="); split(f[2], p, ";"); line = p[1] }
-        /string "application:/ { gsub(/"/, "", $2); line = line " " $2 }
-        /variant/ { line = line " " $NF }
+        /string "application:/ { gsub(/"/, "", $2); line = line " " $2; next }
+        /^ *string "/ { key = $2; gsub(/"/, "", key) }
+        /variant/ { line = line " " key "=" $NF }
         END { if (n) print line }' "$1"
 }
 
@@ -54,7 +55,9 @@ for case in "${cases[@]}"; do
     reports=${case%%|*}
     expected=""
     IFS=, read -r -a signals <<<"${case#*|}"
-    for signal in "${signals[@]}"; do expected+="$entry $signal"$'\n'; done
+    for signal in "${signals[@]}"; do
+        expected+="$entry progress=${signal% *} progress-visible=${signal#* }"$'\n'
+    done
     # shellcheck disable=SC2086
     watch "$work/monitor.log" "$([ ${#signals[@]} -gt 0 ] && echo yes || echo no)" $reports
     got=$(updates "$work/monitor.log")
