@@ -224,6 +224,11 @@ ssize_t FailingCalls::pwrite(int fd, const void* data, std::size_t length, off_t
 int FailingCalls::fsync(int fd) {
     return PASS_OR_FAIL(fsync, named(fd, "."), fd, fd);
 }
+void FailingCalls::start_writeback(int fd) {
+    if (!fails("start_writeback", named(fd, "."), fd)) {
+        platform::FileCalls::start_writeback(fd);
+    }
+}
 off_t FailingCalls::seek_data(int fd, off_t offset) {
     return PASS_OR_FAIL(seek_data, named(fd, "."), fd, fd, offset);
 }

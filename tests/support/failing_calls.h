@@ -106,6 +106,8 @@ class FailingCalls final : public platform::FileCalls {
     int scan_named_folder(const char* host_path,
                           const std::function<bool(std::string_view)>& visit) override;
     int trash(const std::string& host_path) override;
+    // Logged (a hint cannot fail), then asked of the system.
+    void start_writeback(int fd) override;
 
   private:
     // Writes the call down; true when it is to fail (errno then set). shortened_to, when given,

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <functional>
@@ -163,6 +165,33 @@ TEST_F(ProvenOutputTest, AByteChangedBetweenTheCopyAndItsReadBackIsCaughtBesideT
                                                 "Input/output error"
                                               : "its bytes are not the ones written: "
                                                 "Input/output error");
+        }
+    }
+}
+
+// The disk is started on the output's pages as the copy goes, every 8 MiB, so that the flush at
+// its end has little left to wait for.
+TEST_F(ProvenOutputTest, ALongCopyStartsTheDiskOnItsOutputAsItGoes) {
+    const std::string plain = sample((40 << 20) + 777);
+    for (const bool encrypts : {true, false}) {
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(std::string(encrypts ? "an encryption" : "a decryption") +
+                         (unnamed ? ", unnamed" : ", named"));
+            FailingCalls* watched = nullptr;
+            int requests = -1;
+            std::string error;
+            copy_and_prove(
+                plain, encrypts, unnamed,
+                [&](FailingCalls& calls, ProvenOutput&) { watched = &calls; },
+                [&](ProvenOutput&) {
+                    requests = static_cast<int>(std::count_if(
+                        watched->log.begin(), watched->log.end(), [](const auto& call) {
+                            return call.call == "start_writeback" && call.file == "output";
+                        }));
+                },
+                error);
+            EXPECT_EQ(error, "");
+            EXPECT_GE(requests, 4) << "five times 8 MiB were written";
         }
     }
 }
