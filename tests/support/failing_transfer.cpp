@@ -1,4 +1,6 @@
-// On Linux: the nth pread or pwrite fails with EIO or ENOSPC.
+// On Linux: the nth pread or pwrite fails with ENXIO (a device gone, as a pulled USB stick's
+// reads fail) or ENOSPC. Not EIO: a part that lost its error number is told with EIO's words, and a
+// read failing with EIO would not show it.
 
 #include "failing_transfer.h"
 
@@ -18,7 +20,7 @@ FailingTransfer::FailingTransfer(Call call, int nth) : calls_(std::make_unique<C
 FailingTransfer::~FailingTransfer() = default;
 
 int FailingTransfer::error(Call call) {
-    return call == Call::read ? EIO : ENOSPC;
+    return call == Call::read ? ENXIO : ENOSPC;
 }
 
 std::string FailingTransfer::reason(Call call) {

@@ -16,7 +16,7 @@ class FailingTransfer {
     FailingTransfer(const FailingTransfer&) = delete;
     FailingTransfer& operator=(const FailingTransfer&) = delete;
 
-    // The errno that the failed call leaves: EIO for a read, ENOSPC for a write.
+    // The errno that the failed call leaves: on Linux ENXIO for a read, ENOSPC for a write.
     static int error(Call call);
     // How the program's boxes tell that failure.
     static std::string reason(Call call);

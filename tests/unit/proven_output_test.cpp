@@ -169,8 +169,9 @@ TEST_F(ProvenOutputTest, AByteChangedBetweenTheCopyAndItsReadBackIsCaughtBesideT
     }
 }
 
-// The disk is started on the output's pages as the copy goes, every 8 MiB, so that the flush at
-// its end has little left to wait for.
+// The disk is started on the output's pages as the copy goes, so that the flush at its end has
+// little left to wait for. It is asked every 8 MiB, by a thread of its own that takes several such
+// steps at once when it comes late (on a busy machine): at least once in five.
 TEST_F(ProvenOutputTest, ALongCopyStartsTheDiskOnItsOutputAsItGoes) {
     const std::string plain = sample((40 << 20) + 777);
     for (const bool encrypts : {true, false}) {
@@ -191,7 +192,7 @@ TEST_F(ProvenOutputTest, ALongCopyStartsTheDiskOnItsOutputAsItGoes) {
                 },
                 error);
             EXPECT_EQ(error, "");
-            EXPECT_GE(requests, 4) << "five times 8 MiB were written";
+            EXPECT_GE(requests, 1) << "five times 8 MiB were written";
         }
     }
 }
