@@ -85,6 +85,16 @@ TEST_F(FailingCall, EachFailureIsToldAsItIsAndCostsNothing) {
         {"input not opened again", false, 5000, "openat:input:2:24", When::before_done,
          "Input file C:\\DOCS\\DATA.TXT could not be opened for reading.", 0,
          Left::nothing_changed},
+        // Where the output gets a temporary name, it is made before the input is opened again:
+        // an input that cannot be leaves no named output behind.
+        {"no unnamed files, input not opened again", false, 5000,
+         "openat:output:1:95,openat:input:2:24", When::before_done,
+         "Input file C:\\DOCS\\DATA.TXT could not be opened for reading.", 0,
+         Left::nothing_changed},
+        {"no unnamed files, decrypted input not opened again", true, 5000,
+         "openat:output:1:95,openat:input:2:24", When::before_done,
+         "Input file C:\\DOCS\\DATA.TX! could not be opened for reading.", 0,
+         Left::nothing_changed},
         {"header not written", false, 5000, "pwrite:output@0:1:28", When::before_done,
          "the header could not be written (No space left on device)", 0, Left::nothing_changed},
         // Where the output cannot be opened for the proof beside the copy, it is proven after.
