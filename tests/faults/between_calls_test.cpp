@@ -86,6 +86,17 @@ TEST_F(BetweenCalls, WhatAnotherProgramDoesIsSeenAndTold) {
          confirmed_then_refused,
          "C:\\DOCS\\DATA.TX! changed while Kezmor was working on it, so its output was not kept.",
          Left::input_alone},
+        // Where the password is checked before the copy, in a pass of its own: a folder that
+        // takes no unnamed files, or an input that cannot be opened again for the copy.
+        {"the body changed during the password check before the copy", true, "pread:input@20:1",
+         "printf 'XXXX' | dd of=DATA.TX! bs=1 seek=24 conv=notrunc 2>/dev/null", no_unnamed_files,
+         confirmed_then_refused,
+         "C:\\DOCS\\DATA.TX! changed while Kezmor was working on it, so its output was not kept.",
+         Left::input_alone},
+        {"the body changed during the check of an input not opened again", true, "pread:input@20:1",
+         "printf 'XXXX' | dd of=DATA.TX! bs=1 seek=24 conv=notrunc 2>/dev/null",
+         "openat:input:2:24", confirmed_then_refused, "changed while Kezmor was working on it",
+         Left::input_alone},
         {"more bytes in the decrypted output than were written", true, "pread:output:1",
          "printf 'more' >>\"$(ls ~kezmor-*.tmp)\"", no_unnamed_files, confirmed_then_refused,
          "its bytes are not the ones written", Left::input_alone},
