@@ -160,6 +160,29 @@ TEST_F(HeldFile, AnOutputNameLongerThanTheFileSystemHoldsIsRefusedFirst) {
     EXPECT_TRUE(snapshot() == before);
 }
 
+// At the bound and one past it: an output name of 255 bytes is made, one of 256 refused.
+TEST_F(HeldFile, AnOutputNameOfTheLongestTheFileSystemHoldsIsMade) {
+    const struct {
+        std::string chosen;  // 255 bytes, as the longest name the file system holds
+        bool made;
+    } rows[] = {
+        {std::string(251, 'N') + ".TXT", true},  // NNN...N.TX!, 255 bytes
+        {std::string(252, 'N') + ".TX", false},  // NNN...N.TX!, 256 bytes
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.made ? "255 bytes" : "256 bytes");
+        std::filesystem::remove_all(drive.path() / "Docs");
+        drive.write("Docs/" + row.chosen, "plain content");
+        const auto run = this->run(row.made ? started() + "click 1000\nchoose C:\\DOCS\\" +
+                                                  row.chosen + "\nanswer yes\nanswer ok\nclose\n"
+                                            : refused_script("C:\\DOCS\\" + row.chosen));
+        EXPECT_EQ(run.status, 0) << run.all();
+        const std::string output = std::string(row.made ? 251 : 252, 'N') + ".TX!";
+        EXPECT_EQ(exists("Docs\\" + output), row.made) << run.all();
+        EXPECT_EQ(exists("Docs\\" + row.chosen), !row.made);
+    }
+}
+
 TEST_F(HeldFile, TheOutputTakesTheInputsGroupOwnerAndAccessEntries) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "setting another owner and group needs root";
