@@ -30,7 +30,7 @@ int scan_listing(int listing, const std::function<bool(std::string_view)>& visit
     int result = 0;
     for (;;) {
         errno = 0;
-        const dirent* item = ::readdir(dir);
+        const dirent* item = file_calls().next_entry(dir);
         if (!item) {
             result = errno == 0 ? 0 : -1;
             break;
@@ -113,6 +113,10 @@ int FileCalls::scan_folder(int folder, const std::function<bool(std::string_view
 int FileCalls::scan_named_folder(const char* host_path,
                                  const std::function<bool(std::string_view)>& visit) {
     return scan_listing(::open(host_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit);
+}
+
+const dirent* FileCalls::next_entry(DIR* listing) {
+    return ::readdir(listing);
 }
 
 int FileCalls::trash(const std::string& host_path) {

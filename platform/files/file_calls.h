@@ -5,6 +5,7 @@
 // error. The program itself installs nothing: it runs on the system's own calls. The Windows
 // program's calls are Windows' own (WindowsFileCalls).
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -49,6 +50,10 @@ class FileCalls {
     // names no folder (ENOTDIR, ENOENT).
     virtual int scan_named_folder(const char* host_path,
                                   const std::function<bool(std::string_view)>& visit);
+    // The next entry of a listing that both scans read, as readdir gives it: null at the end
+    // (errno 0) or when the listing cannot be read further (errno set), which fails the scan
+    // however far it has come.
+    virtual const dirent* next_entry(DIR* listing);
     // Moves a file to the user's trash: 0, or -1 with errno set and the file where it was.
     virtual int trash(const std::string& host_path);
     // Starts writing a file's dirty pages to the disk without waiting for them; a hint.
