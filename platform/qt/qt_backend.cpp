@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <memory>
 
 #include "fonts.h"
@@ -23,6 +24,12 @@ TemplateDialog* dialog_of(HWND window) {
 
 QtBackend::QtBackend() {
     QApplication::setFont(proportional(QApplication::font()));
+    // Qt's file dialog keeps its state and the folders last visited in the user's settings
+    // (~/.config/QtProject.conf). The program keeps nothing of the user's: the user's settings
+    // are put where no file can be made, and the dialog's writes go nowhere.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
 }
 
 INT_PTR QtBackend::run_modal(HWND window) {

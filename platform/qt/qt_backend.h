@@ -9,7 +9,8 @@ namespace qtbackend {
 
 class QtBackend : public platform::Backend, public crt::Observer {
   public:
-    // Takes the application's fonts as they are, except a monospaced one (see fonts.h).
+    // Takes the application's fonts as they are, except a monospaced one (see fonts.h), and keeps
+    // no settings of Qt's own in the user's home.
     QtBackend();
     INT_PTR run_modal(HWND window) override;
     void end_modal(HWND window) override;
