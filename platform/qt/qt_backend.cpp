@@ -9,7 +9,9 @@
 
 #include "fonts.h"
 #include "message_box.h"
+#include "password_edit.h"
 #include "qt_surface.h"
+#include "runtime/secret_memory.h"
 #include "template_dialog.h"
 #include "windows_file_dialog.h"
 
@@ -62,8 +64,10 @@ std::string QtBackend::item_text(HWND window, int id) {
     if (!edit) {
         return {};
     }
-    const QByteArray bytes = edit->text().toUtf8();
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    QByteArray bytes = edit->text().toUtf8();
+    std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    crt::wipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    return text;
 }
 
 void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
@@ -71,6 +75,9 @@ void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
     QWidget* control = dialog ? dialog->control(id) : nullptr;
     const QString value = QString::fromUtf8(text.c_str());
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->echoMode() == QLineEdit::Password) {
+            forget_password(*edit);  // what it held, before it is given another text
+        }
         edit->setText(value);  // answers with EN_CHANGE, as an edit does on Windows
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(value);

@@ -18,6 +18,7 @@
 #include "fonts.h"
 #include "images.h"
 #include "layout/text_fit.h"
+#include "password_edit.h"
 #include "qt_surface.h"
 #include "win32/user.h"
 
@@ -178,8 +179,12 @@ void TemplateDialog::build_controls(SIZE base) {
                 if (control.style & ES_PASSWORD) {
                     edit->setEchoMode(QLineEdit::Password);
                 }
-                connect(edit, &QLineEdit::textChanged, this,
-                        [this, id] { send(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 1); });
+                connect(edit, &QLineEdit::textChanged, this, [this, id, edit](const QString& text) {
+                    send(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 1);
+                    if (edit->echoMode() == QLineEdit::Password) {
+                        password_changed(*edit, text);
+                    }
+                });
                 widget = edit;
                 break;
             }

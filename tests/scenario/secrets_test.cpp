@@ -16,7 +16,9 @@
 
 namespace {
 
-const std::string password = "Quokka-Lantern-93";
+// The longest password, so that a freed copy can be told by its end: the allocator writes its own
+// pointers over the first bytes of a block it takes back.
+const std::string password = "Quokka-Lantern-93-Marmalade-Violin-Zephy";
 
 class Secrets : public ProgramTest {
   protected:
@@ -45,7 +47,9 @@ class Secrets : public ProgramTest {
         return {{"the key stream", stream}, {"the long password", entries}};
     }
     static std::vector<Secret> the_password() {
-        return {{"the password", password}, {"the password in UTF-16", utf16le(password)}};
+        return {{"the password", password},
+                {"the password's end", password.substr(24)},
+                {"the password's end in UTF-16", utf16le(password.substr(24))}};
     }
 
     // The secrets of the list that the program's memory holds while it waits for its next line.
