@@ -586,9 +586,9 @@ struct NameCase {
     const char* name;
     std::vector<std::string> files;  // in the folder Docs of the home, each holding its own name
     const char* how;                 // "click", "double-click", "type", "command line" or "drop"
-    std::string given;   // the row's text, the typed text, the handed name below Docs, or the URL
-                         // ({DOCS} standing for the folder's path)
-    std::string chosen;  // the name below Docs of the file the dialog returns; "" for none
+    std::string given;     // the row's text, the typed text, the handed name below Docs, or the URL
+                           // ({DOCS} standing for the folder's path)
+    std::string chosen;    // the name below Docs of the file the dialog returns; "" for none
     std::string box = {};  // otherwise: a part of the refusal's text
     bool dialog_after_box = false;  // whether an open-file dialog is open after the refusal
 };
