@@ -132,19 +132,13 @@ void WindowsFileDialog::offer_initial_file(const std::string& host_folder, bool 
     }
 }
 
-// A file activated in the list (double-clicked, or Enter there) is chosen, and a folder entered,
-// as Qt does; but Qt would take a row of a name that it does not list for no path at all, and go
-// to the top of the computer. Such a row is chosen by its own name.
+// The list's rows of names that Qt does not list are chosen as Qt chooses its own: Qt would leave
+// such a row's name out of the name field (it takes the row for a folder), and on a double-click
+// or Enter it would go to the top of the computer (it finds no path for the row).
 void WindowsFileDialog::take_activation() {
-    const char* enter_slot = "_q_enterDirectory(QModelIndex)";
-    if (metaObject()->indexOfSlot(enter_slot) < 0) {
-        return;  // Qt's own handling stays; such a row is then chosen with Open
-    }
     QList<QAbstractItemView*> views;
     views << findChild<QListView*>(QStringLiteral("listView"))
           << findChild<QTreeView*>(QStringLiteral("treeView"));
-    // Qt puts a selected file's name into the name field, but takes a row of its listing's
-    // top for a folder, and leaves such a row's name out.
     if (QItemSelectionModel* selection =
             views.front() ? views.front()->selectionModel() : nullptr) {
         connect(selection, &QItemSelectionModel::selectionChanged, this, [this, selection] {
@@ -155,16 +149,18 @@ void WindowsFileDialog::take_activation() {
             }
         });
     }
+    const bool enter_slot = metaObject()->indexOfSlot("_q_enterDirectory(QModelIndex)") >= 0;
     for (QAbstractItemView* view : views) {
-        if (view) {
-            views_.push_back(view);
-            view->installEventFilter(this);
-            view->viewport()->installEventFilter(this);
+        if (!view) {
+            continue;
         }
-    }
-    for (QAbstractItemView* view : views) {
-        if (!view || !disconnect(view, SIGNAL(activated(QModelIndex)), this,
-                                 SLOT(_q_enterDirectory(QModelIndex)))) {
+        views_.push_back(view);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        // Any other activation (a style's single click) goes through Qt's handler, for Qt's
+        // rows alone.
+        if (!enter_slot || !disconnect(view, SIGNAL(activated(QModelIndex)), this,
+                                       SLOT(_q_enterDirectory(QModelIndex)))) {
             continue;
         }
         connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {

@@ -578,6 +578,55 @@ TEST_F(DesktopWindow, AFileDroppedOnTheMainWindowIsOfferedByTheDialog) {
                 testing::ExitedWithCode(0), "");
 }
 
+QModelIndex row_shown_as(QAbstractItemView* view, const std::string& text) {
+    if (!view) {
+        return {};
+    }
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        if (index.data().toString() == QString::fromUtf8(text.c_str())) {
+            return index;
+        }
+    }
+    return {};
+}
+
+// A double click as a user gives it: QTest's own sends the second press alone.
+void double_click(QAbstractItemView* view, QPoint at) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A folder double-clicked in the list is entered, beside a file whose name is not UTF-8.
+TEST_F(DesktopWindow, AFolderDoubleClickedInTheListIsEntered) {
+    home.write("Docs/Sub/inner.txt", "x");
+    home.write("Docs/X.AB\xA9", "x");
+    const std::string folder = (home.path() / "Docs").string();
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    start_select_file(d);
+                    d.choose(folder);
+                    d.add("the folder double-clicked", [] {
+                        QFileDialog* files = file_dialog();
+                        auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
+                        const QModelIndex sub = row_shown_as(view, "Sub");
+                        if (!sub.isValid() || !row_shown_as(view, "X.AB\\xA9").isValid()) {
+                            return WidgetDriver::Action();
+                        }
+                        return WidgetDriver::Action(
+                            [view, sub] { double_click(view, view->visualRect(sub).center()); });
+                    });
+                    d.wait_until("the folder entered", [folder] {
+                        QFileDialog* files = file_dialog();
+                        return files && files->directory().absolutePath() ==
+                                            QString::fromUtf8((folder + "/Sub").c_str());
+                    });
+                    d.cancel_file_dialog();
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
 // Names are bytes: a name that is not UTF-8 is listed by the dialog and shown with its stray
 // bytes written out, and whichever way a file comes to the dialog (clicked, typed as shown, handed,
 // dropped as a file manager drops it), the program gets the very bytes of that file's name; never
@@ -598,19 +647,6 @@ void PrintTo(const NameCase& c, std::ostream* out) {
 }
 
 class DesktopNames : public DesktopWindow, public testing::WithParamInterface<NameCase> {};
-
-QModelIndex row_shown_as(QAbstractItemView* view, const std::string& text) {
-    if (!view) {
-        return {};
-    }
-    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
-        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-        if (index.data().toString() == QString::fromUtf8(text.c_str())) {
-            return index;
-        }
-    }
-    return {};
-}
 
 TEST_P(DesktopNames, TheProgramGetsTheVeryBytesOfTheChosenFile) {
     const NameCase& c = GetParam();
@@ -678,7 +714,7 @@ TEST_P(DesktopNames, TheProgramGetsTheVeryBytesOfTheChosenFile) {
                             QTest::mouseClick(buttons->button(QDialogButtonBox::Open),
                                               Qt::LeftButton);
                         } else {
-                            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                            double_click(view, at);
                         }
                     });
                 });
@@ -753,6 +789,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"a UTF-8 name clicked in the list",
                  {"\xC3\xA9t\xC3\xA9.txt"},
                  "click",
+                 "\xC3\xA9t\xC3\xA9.txt",
+                 "\xC3\xA9t\xC3\xA9.txt"},
+        NameCase{"a UTF-8 name double-clicked in the list",
+                 {"\xC3\xA9t\xC3\xA9.txt", "X.AB\xA9"},
+                 "double-click",
                  "\xC3\xA9t\xC3\xA9.txt",
                  "\xC3\xA9t\xC3\xA9.txt"},
         NameCase{"a name that reads as another's shown name is refused",
