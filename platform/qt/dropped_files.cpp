@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QUrl>
 
 #include "backend/backend.h"
 #include "dropped_url.h"
