@@ -591,6 +591,20 @@ QModelIndex row_shown_as(QAbstractItemView* view, const std::string& text) {
     return {};
 }
 
+// The middle of the row shown with the text, once the view has laid it out in its viewport.
+std::optional<QPoint> shown_at(QAbstractItemView* view, const std::string& text) {
+    const QModelIndex index = row_shown_as(view, text);
+    if (!index.isValid()) {
+        return std::nullopt;
+    }
+    const QRect rect = view->visualRect(index);
+    if (!rect.isValid() || !view->viewport()->rect().contains(rect.center()) ||
+        view->indexAt(rect.center()) != index) {
+        return std::nullopt;
+    }
+    return rect.center();
+}
+
 // A double click as a user gives it: QTest's own sends the second press alone.
 void double_click(QAbstractItemView* view, QPoint at) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -609,12 +623,14 @@ TEST_F(DesktopWindow, AFolderDoubleClickedInTheListIsEntered) {
                     d.add("the folder double-clicked", [] {
                         QFileDialog* files = file_dialog();
                         auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
-                        const QModelIndex sub = row_shown_as(view, "Sub");
-                        if (!sub.isValid() || !row_shown_as(view, "X.AB\\xA9").isValid()) {
+                        if (!shown_at(view, "Sub") || !shown_at(view, "X.AB\\xA9")) {
                             return WidgetDriver::Action();
                         }
-                        return WidgetDriver::Action(
-                            [view, sub] { double_click(view, view->visualRect(sub).center()); });
+                        return WidgetDriver::Action([view] {
+                            if (const std::optional<QPoint> at = shown_at(view, "Sub")) {
+                                double_click(view, *at);
+                            }
+                        });
                     });
                     d.wait_until("the folder entered", [folder] {
                         QFileDialog* files = file_dialog();
@@ -698,23 +714,26 @@ TEST_P(DesktopNames, TheProgramGetsTheVeryBytesOfTheChosenFile) {
                 d.choose(docs.string());
             }
             if (how == "click" || how == "double-click") {
-                d.add("the row in the list", [given, how] {
+                d.add("the row in the list, laid out", [given, how] {
                     QFileDialog* files = file_dialog();
                     auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
                     auto* buttons =
                         files ? files->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
-                    const QModelIndex index = row_shown_as(view, given);
-                    if (!index.isValid() || !buttons) {
+                    if (!shown_at(view, given) || !buttons) {
                         return WidgetDriver::Action();
                     }
-                    return WidgetDriver::Action([view, index, buttons, how] {
-                        const QPoint at = view->visualRect(index).center();
+                    // Where the row is when the user acts: rows may have moved meanwhile.
+                    return WidgetDriver::Action([view, given, buttons, how] {
+                        const std::optional<QPoint> at = shown_at(view, given);
+                        if (!at) {
+                            return;
+                        }
                         if (how == "click") {
-                            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at);
                             QTest::mouseClick(buttons->button(QDialogButtonBox::Open),
                                               Qt::LeftButton);
                         } else {
-                            double_click(view, at);
+                            double_click(view, *at);
                         }
                     });
                 });
