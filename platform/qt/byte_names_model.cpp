@@ -36,8 +36,9 @@ std::vector<ByteName> names_left_out(const std::string& folder) {
 
 }  // namespace
 
-// Qt's model sorts its rows by changing its layout, which moves every row it has; the added rows
-// are none of its own, so they are taken away before and given back after.
+// Qt's model sorts its rows by changing its layout, and the identity proxy carries each row that
+// is kept through the change by that row's place in Qt's model, which an added row does not have.
+// The added rows are taken away before the change and given back after it.
 void ByteNamesModel::setSourceModel(QAbstractItemModel* source) {
     if (source) {
         connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
