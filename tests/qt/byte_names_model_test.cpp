@@ -31,14 +31,19 @@ void note_failures(QtMsgType, const QMessageLogContext&, const QString& text) {
     }
 }
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "byte_names_model_test";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
-}
+class ByteNamesModel : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "byte_names_model_test";
+        static char* argv[] = {name, nullptr};
+        application = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() { delete application; }
+    static QApplication* application;
+};
+QApplication* ByteNamesModel::application = nullptr;
 
 // Lets Qt's model load the folder in its own thread, as long as it needs up to a generous bound.
 void wait_for_rows(QFileSystemModel& files, const QModelIndex& folder, int rows) {
@@ -55,8 +60,7 @@ std::vector<std::string> rows_shown(const QAbstractItemModel& model, const QMode
     return rows;
 }
 
-TEST(ByteNamesModel, ListsTheNamesQtLeavesOutAfterQtsOwnAndStaysConsistent) {
-    application();
+TEST_F(ByteNamesModel, ListsTheNamesQtLeavesOutAfterQtsOwnAndStaysConsistent) {
     TempFolder root;
     const std::string folder = (root.path() / "Docs").string();
     const std::string other = (root.path() / "Other").string();
