@@ -7,12 +7,18 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
+#include "byte_names_model.h"
 #include "files/resolve.h"
 #include "message_box.h"
+#include "shown_name.h"
 #include "typed_path.h"
 
 namespace qtbackend {
@@ -21,6 +27,21 @@ namespace {
 std::string bytes(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
+}
+
+QString unquoted(const QString& typed) {
+    return typed.size() >= 2 && typed.front() == u'"' && typed.back() == u'"'
+               ? typed.mid(1, typed.size() - 2)
+               : typed;
+}
+
+bool exists(const std::string& host) {
+    struct stat info {};
+    return lstat(host.c_str(), &info) == 0;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? std::string() : folder) + "/" + name;
 }
 
 }  // namespace
@@ -48,11 +69,30 @@ WindowsFileDialog::WindowsFileDialog(QWidget* owner, const platform::OpenFileReq
                        QStringLiteral(")");
     }
     setNameFilters(filters);
-    // The folder to open in is a Windows path, found the way the program finds names.
+    names_ = new ByteNamesModel(this);
+    setProxyModel(names_);
+    auto* files = findChild<QFileSystemModel*>();
+    if (files) {
+        connect(files, &QFileSystemModel::directoryLoaded, this, [this] { fit_columns(); });
+        // Each folder shown is read for the names that Qt leaves out.
+        connect(files, &QFileSystemModel::rootPathChanged, this,
+                [this, files](const QString& path) {
+                    names_->list_folder(files->index(path), bytes(path));
+                });
+        names_->list_folder(files->index(files->rootPath()), bytes(files->rootPath()));
+    }
+    // The folder to open in is a Windows path, found the way the program finds names. Qt can show
+    // no folder whose path is not valid UTF-8.
+    std::string initial_folder;
+    bool folder_shown = false;
     if (!request.initial_dir.empty()) {
         if (const auto folder = winpath::resolve(request.initial_dir);
             folder.lookup == winpath::Lookup::found) {
-            setDirectory(QString::fromUtf8(folder.host.c_str()));
+            initial_folder = folder.host;
+            if (decodes(folder.host)) {
+                setDirectory(QString::fromUtf8(folder.host.c_str()));
+                folder_shown = true;
+            }
         }
     }
 
@@ -67,17 +107,116 @@ WindowsFileDialog::WindowsFileDialog(QWidget* owner, const platform::OpenFileReq
         name_edit_->installEventFilter(this);
     }
     if (!request.initial_file.empty()) {
-        selectFile(QString::fromUtf8(request.initial_file.c_str()));
+        offer_initial_file(initial_folder, folder_shown, request.initial_file);
     }
     if (open_button_) {
         open_button_->installEventFilter(this);
     }
-    if (auto* files = findChild<QFileSystemModel*>()) {
-        connect(files, &QFileSystemModel::directoryLoaded, this, [this] { fit_columns(); });
+    take_activation();
+}
+
+// The handed file's name in the name field, as the dialog shows it. In a folder that Qt cannot
+// show, the whole path stands there instead.
+void WindowsFileDialog::offer_initial_file(const std::string& host_folder, bool folder_shown,
+                                           const std::string& name) {
+    if (!folder_shown && !host_folder.empty()) {
+        const std::string path = joined(host_folder, name);
+        shown_paths_.emplace_back(shown_name(path), path);
+        if (name_edit_) {
+            name_edit_->setText(shown_paths_.back().first);
+        }
+    } else if (decodes(name)) {
+        selectFile(QString::fromUtf8(name.c_str()));
+    } else if (name_edit_) {
+        name_edit_->setText(shown_name(name));
     }
 }
 
+// The list's rows of names that Qt does not list are chosen as Qt chooses its own: Qt would leave
+// such a row's name out of the name field (it takes the row for a folder), and on a double-click
+// or Enter it would go to the top of the computer (it finds no path for the row).
+void WindowsFileDialog::take_activation() {
+    QList<QAbstractItemView*> views;
+    views << findChild<QListView*>(QStringLiteral("listView"))
+          << findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (QItemSelectionModel* selection =
+            views.front() ? views.front()->selectionModel() : nullptr) {
+        connect(selection, &QItemSelectionModel::selectionChanged, this, [this, selection] {
+            const QModelIndexList rows = selection->selectedRows();
+            const ByteName* name = rows.size() == 1 ? names_->byte_name(rows.front()) : nullptr;
+            if (name && name_edit_ && !name_edit_->hasFocus()) {
+                name_edit_->setText(name->shown);
+            }
+        });
+    }
+    const bool enter_slot = metaObject()->indexOfSlot("_q_enterDirectory(QModelIndex)") >= 0;
+    for (QAbstractItemView* view : views) {
+        if (!view) {
+            continue;
+        }
+        views_.push_back(view);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        // Any other activation (a style's single click) goes through Qt's handler, for Qt's
+        // rows alone.
+        if (!enter_slot || !disconnect(view, SIGNAL(activated(QModelIndex)), this,
+                                       SLOT(_q_enterDirectory(QModelIndex)))) {
+            continue;
+        }
+        connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+            if (const ByteName* name = names_->byte_name(index)) {
+                choose_listed(*name);
+                return;
+            }
+            QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, index));
+        });
+    }
+}
+
+std::optional<std::string> WindowsFileDialog::byte_path(const QString& typed,
+                                                        const std::string& folder) const {
+    for (const auto& [shown, path] : shown_paths_) {
+        if (typed == shown) {
+            return path;
+        }
+    }
+    if (names_->folder() == folder) {
+        for (const ByteName& name : names_->names()) {
+            if (typed == name.shown) {
+                return joined(folder, name.bytes);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void WindowsFileDialog::choose_listed(const ByteName& name) {
+    if (name_edit_) {
+        name_edit_->setText(name.shown);
+    }
+    accept();
+}
+
 bool WindowsFileDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A row of a name that Qt does not list, double-clicked or taken with Enter, is chosen here:
+    // Qt's views lose track of such a row between the clicks, as its name comes into the name
+    // field.
+    for (QAbstractItemView* view : views_) {
+        const ByteName* name = nullptr;
+        if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            name = names_->byte_name(
+                view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        } else if (watched == view && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                name = names_->byte_name(view->currentIndex());
+            }
+        }
+        if (name) {
+            choose_listed(*name);
+            return true;
+        }
+    }
     if (watched == name_edit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -128,7 +267,22 @@ void WindowsFileDialog::accept() {
     context.default_ext = default_ext_;
     context.must_exist = must_exist_;
     context.max_path = max_file_;
-    const TypedPath path = interpret_typed_path(bytes(typed), context);
+    std::string chosen = bytes(typed);
+    // A name shown for bytes stands for that file. Another entry whose name is that text (it
+    // would hold backslashes) could not be told from it: neither is taken.
+    if (const auto path = byte_path(unquoted(typed), context.folder)) {
+        const std::string lookalike = bytes(unquoted(typed));
+        if (exists(lookalike.starts_with('/') ? lookalike : joined(context.folder, lookalike))) {
+            WindowsMessageBox(this,
+                              QStringLiteral("This file cannot be chosen: its name reads the "
+                                             "same as the name of another entry of its folder."),
+                              windowTitle(), MB_ICONWARNING)
+                .run();
+            return;
+        }
+        chosen = *path;
+    }
+    const TypedPath path = interpret_typed_path(chosen, context);
     switch (path.kind) {
         case TypedPath::Kind::folder:
             setDirectory(QString::fromUtf8(path.host.c_str()));

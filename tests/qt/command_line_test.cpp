@@ -60,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--platform=offscreen", "-reverse"},
                  {"a.txt"}},
         LineCase{"Qt's option without its value", {"-style"}, {}, {}, 2, "needs a value"},
+        // A file's name is its bytes: UTF-8 or not, and whatever it looks like, it is handed on as
+        // it came.
+        LineCase{"files named by bytes that are not UTF-8",
+                 {"X.AB\xA9", "-style", "fusion", "\xFF\xFE.txt", "L/../f%FF.txt"},
+                 {"-style", "fusion"},
+                 {"X.AB\xA9", "\xFF\xFE.txt", "L/../f%FF.txt"}},
         LineCase{"the end of the options",
                  {"a.txt", "--", "--help", "-style", "--"},
                  {},

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -26,12 +27,16 @@
 #include <QUrl>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "afx/entry.h"
 #include "backend/command_line_files.h"
 #include "paths/drives.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
+#include "test_name.h"
 #include "widget_driver.h"
 
 namespace {
@@ -42,6 +47,13 @@ class WatchedBackend : public qtbackend::QtBackend {
   public:
     std::function<void()> when_busy;
     std::function<void(int)> at_exit;
+    std::vector<std::string> chosen;  // what each open-file dialog returned, "" when cancelled
+
+    std::optional<std::string> open_file(const platform::OpenFileRequest& request) override {
+        std::optional<std::string> result = QtBackend::open_file(request);
+        chosen.push_back(result.value_or(""));
+        return result;
+    }
 
     void set_wait_cursor(bool on) override {
         QtBackend::set_wait_cursor(on);
@@ -565,5 +577,301 @@ TEST_F(DesktopWindow, AFileDroppedOnTheMainWindowIsOfferedByTheDialog) {
                 }),
                 testing::ExitedWithCode(0), "");
 }
+
+QModelIndex row_shown_as(QAbstractItemView* view, const std::string& text) {
+    if (!view) {
+        return {};
+    }
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        if (index.data().toString() == QString::fromUtf8(text.c_str())) {
+            return index;
+        }
+    }
+    return {};
+}
+
+// The middle of the row shown with the text, once the view has laid it out in its viewport.
+std::optional<QPoint> shown_at(QAbstractItemView* view, const std::string& text) {
+    const QModelIndex index = row_shown_as(view, text);
+    if (!index.isValid()) {
+        return std::nullopt;
+    }
+    const QRect rect = view->visualRect(index);
+    if (!rect.isValid() || !view->viewport()->rect().contains(rect.center()) ||
+        view->indexAt(rect.center()) != index) {
+        return std::nullopt;
+    }
+    return rect.center();
+}
+
+// A double click as a user gives it: QTest's own sends the second press alone.
+void double_click(QAbstractItemView* view, QPoint at) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A folder double-clicked in the list is entered, beside a file whose name is not UTF-8.
+TEST_F(DesktopWindow, AFolderDoubleClickedInTheListIsEntered) {
+    home.write("Docs/Sub/inner.txt", "x");
+    home.write("Docs/X.AB\xA9", "x");
+    const std::string folder = (home.path() / "Docs").string();
+    EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
+                    start_select_file(d);
+                    d.choose(folder);
+                    d.add("the folder double-clicked", [] {
+                        QFileDialog* files = file_dialog();
+                        auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
+                        if (!shown_at(view, "Sub") || !shown_at(view, "X.AB\\xA9")) {
+                            return WidgetDriver::Action();
+                        }
+                        return WidgetDriver::Action([view] {
+                            if (const std::optional<QPoint> at = shown_at(view, "Sub")) {
+                                double_click(view, *at);
+                            }
+                        });
+                    });
+                    d.wait_until("the folder entered", [folder] {
+                        QFileDialog* files = file_dialog();
+                        return files && files->directory().absolutePath() ==
+                                            QString::fromUtf8((folder + "/Sub").c_str());
+                    });
+                    d.cancel_file_dialog();
+                    d.key(1004, Qt::Key_Escape);
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+// Names are bytes: a name that is not UTF-8 is listed by the dialog and shown with its stray
+// bytes written out, and whichever way a file comes to the dialog (clicked, typed as shown, handed,
+// dropped as a file manager drops it), the program gets the very bytes of that file's name; never
+// those of a neighbour whose name reads alike.
+struct NameCase {
+    const char* name;
+    std::vector<std::string> files;  // in the folder Docs of the home, each holding its own name
+    const char* how;                 // "click", "double-click", "type", "command line" or "drop"
+    std::string given;     // the row's text, the typed text, the handed name below Docs, or the URL
+                           // ({DOCS} standing for the folder's path)
+    std::string chosen;    // the name below Docs of the file the dialog returns; "" for none
+    std::string box = {};  // otherwise: a part of the refusal's text
+    bool dialog_after_box = false;  // whether an open-file dialog is open after the refusal
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DesktopNames : public DesktopWindow, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(DesktopNames, TheProgramGetsTheVeryBytesOfTheChosenFile) {
+    const NameCase& c = GetParam();
+    const std::filesystem::path docs = home.path() / "Docs";
+    for (const std::string& file : c.files) {
+        home.write("Docs/" + file, file);
+    }
+    std::string given = c.given;
+    if (const std::size_t at = given.find("{DOCS}"); at != std::string::npos) {
+        given.replace(at, 6, docs.string());
+    }
+    const std::string how = c.how;
+    // The oracle's Windows path: the plain rule, on drive Z:, letter case kept.
+    std::string returned = "Z:" + (docs / c.chosen).string();
+    for (char& ch : returned) {
+        ch = ch == '/' ? '\\' : ch;
+    }
+    EXPECT_EXIT(
+        run_program([&](WidgetDriver& d, WatchedBackend& backend) {
+            if (how == "command line") {
+                platform::set_command_line_files({(docs / given).string()});
+            }
+            d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+            d.type(1004, "secret1");
+            d.type(1005, "secret1");
+            if (how == "drop") {
+                d.add("the URL dropped on the main window", [given] {
+                    QWidget* edit = WidgetDriver::control(1004);
+                    QWidget* main = edit ? edit->window() : nullptr;
+                    if (!main) {
+                        return WidgetDriver::Action();
+                    }
+                    return WidgetDriver::Action([main, given] {
+                        QMimeData data;
+                        data.setData("text/uri-list", QByteArray::fromStdString(given + "\r\n"));
+                        const QPoint where = main->rect().center();
+                        QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton,
+                                              Qt::NoModifier);
+                        QApplication::sendEvent(main, &enter);
+                        QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton,
+                                        Qt::NoModifier);
+                        QApplication::sendEvent(main, &drop);
+                    });
+                });
+            } else {
+                d.click(1000);
+            }
+            if (how == "click" || how == "double-click" || how == "type") {
+                d.choose(docs.string());
+            }
+            if (how == "click" || how == "double-click") {
+                d.add("the row in the list, laid out", [given, how] {
+                    QFileDialog* files = file_dialog();
+                    auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
+                    auto* buttons =
+                        files ? files->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+                    if (!shown_at(view, given) || !buttons) {
+                        return WidgetDriver::Action();
+                    }
+                    // Where the row is when the user acts: rows may have moved meanwhile.
+                    return WidgetDriver::Action([view, given, buttons, how] {
+                        const std::optional<QPoint> at = shown_at(view, given);
+                        if (!at) {
+                            return;
+                        }
+                        if (how == "click") {
+                            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at);
+                            QTest::mouseClick(buttons->button(QDialogButtonBox::Open),
+                                              Qt::LeftButton);
+                        } else {
+                            double_click(view, *at);
+                        }
+                    });
+                });
+            } else if (how == "type") {
+                d.choose(given);
+            } else if (c.box.empty()) {
+                d.add("Enter in the open-file dialog", [] {
+                    QFileDialog* files = file_dialog();
+                    auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                    return name ? WidgetDriver::Action(
+                                      [name] { QTest::keyClick(name, Qt::Key_Return); })
+                                : WidgetDriver::Action();
+                });
+            }
+            if (!c.box.empty()) {
+                const std::string box = c.box;
+                d.wait_until("a box", [] { return WidgetDriver::box("Select File") != nullptr; });
+                d.expect("the refusal: " + box, [box] {
+                    QMessageBox* found = WidgetDriver::box("Select File");
+                    return found && found->text().contains(QString::fromUtf8(box.c_str()));
+                });
+                d.answer("Select File", QMessageBox::Ok);
+                if (c.dialog_after_box) {
+                    d.cancel_file_dialog();
+                } else {
+                    d.expect("no open-file dialog", [] { return file_dialog() == nullptr; });
+                }
+            } else {
+                d.wait_until("the report", [] { return WidgetDriver::box("Action") != nullptr; });
+                d.expect("the dialog to have returned " + returned, [&backend, returned] {
+                    return backend.chosen == std::vector<std::string>{returned};
+                });
+                d.answer("Action", QMessageBox::No);
+            }
+            d.expect("no dialog returned a file", [&backend, c] {
+                return !c.box.empty() ? std::all_of(backend.chosen.begin(), backend.chosen.end(),
+                                                    [](const std::string& r) { return r.empty(); })
+                                      : true;
+            });
+            d.key(1004, Qt::Key_Escape);
+        }),
+        testing::ExitedWithCode(0), "");
+}
+
+// A neighbour whose name reads as the replacement of the stray bytes lies beside the file in each
+// row where it matters: it must never be the one returned.
+const std::string replaced = "\xEF\xBF\xBD\xEF\xBF\xBD.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DesktopNames,
+    testing::Values(
+        NameCase{"a byte that is not UTF-8 clicked in the list",
+                 {"X.AB\xA9", "X.AB\xEF\xBF\xBD"},
+                 "click",
+                 "X.AB\\xA9",
+                 "X.AB\xA9"},
+        NameCase{"bytes that are not UTF-8 double-clicked in the list",
+                 {"\xFF\xFE.txt", replaced},
+                 "double-click",
+                 "\\xFF\\xFE.txt",
+                 "\xFF\xFE.txt"},
+        NameCase{"bytes that are not UTF-8 typed as shown",
+                 {"\xFF\xFE.txt", replaced},
+                 "type",
+                 "\\xFF\\xFE.txt",
+                 "\xFF\xFE.txt"},
+        NameCase{"the replacement typed is its own file",
+                 {"\xFF\xFE.txt", replaced},
+                 "type",
+                 replaced,
+                 replaced},
+        NameCase{"a UTF-8 name clicked in the list",
+                 {"\xC3\xA9t\xC3\xA9.txt"},
+                 "click",
+                 "\xC3\xA9t\xC3\xA9.txt",
+                 "\xC3\xA9t\xC3\xA9.txt"},
+        NameCase{"a UTF-8 name double-clicked in the list",
+                 {"\xC3\xA9t\xC3\xA9.txt", "X.AB\xA9"},
+                 "double-click",
+                 "\xC3\xA9t\xC3\xA9.txt",
+                 "\xC3\xA9t\xC3\xA9.txt"},
+        NameCase{"a name that reads as another's shown name is refused",
+                 {"\xFF.txt", "\\xFF.txt"},
+                 "type",
+                 "\\xFF.txt",
+                 "",
+                 "reads the same as the name of another entry",
+                 true},
+        NameCase{"a byte that is not UTF-8 on the command line",
+                 {"X.AB\xA9", "X.AB\xEF\xBF\xBD"},
+                 "command line",
+                 "X.AB\xA9",
+                 "X.AB\xA9"},
+        NameCase{"a file in a folder whose name is not UTF-8 on the command line",
+                 {"\xFF/Letter.txt", "\xEF\xBF\xBD/Letter.txt"},
+                 "command line",
+                 "\xFF/Letter.txt",
+                 "\xFF/Letter.txt"},
+        NameCase{"dropped with bytes that are not UTF-8",
+                 {"\xFF\xFE.txt", replaced},
+                 "drop",
+                 "file://{DOCS}/%FF%FE.txt",
+                 "\xFF\xFE.txt"},
+        NameCase{"dropped with UTF-8 percent-encoded",
+                 {"\xC3\xA9.txt"},
+                 "drop",
+                 "file://{DOCS}/%C3%A9.txt",
+                 "\xC3\xA9.txt"},
+        NameCase{"dropped with a percent sign",
+                 {"100%.txt", "100%25.txt"},
+                 "drop",
+                 "file://{DOCS}/100%25.txt",
+                 "100%.txt"},
+        // The newline reaches the program, which refuses a name that Windows cannot hold.
+        NameCase{"dropped with a newline",
+                 {"a\nb.txt", "a%0Ab.txt"},
+                 "drop",
+                 "file://{DOCS}/a%0Ab.txt",
+                 "",
+                 "\"a\nb.txt\": its name holds a character that Windows file names cannot hold",
+                 true},
+        NameCase{"dropped from localhost",
+                 {"Letter.txt"},
+                 "drop",
+                 "file://localhost{DOCS}/Letter.txt",
+                 "Letter.txt"},
+        NameCase{"dropped from another host",
+                 {"Letter.txt"},
+                 "drop",
+                 "file://otherhost{DOCS}/Letter.txt",
+                 "",
+                 "This file cannot be chosen:\nfile://otherhost/"},
+        NameCase{"dropped over sftp",
+                 {"Letter.txt"},
+                 "drop",
+                 "sftp://host{DOCS}/Letter.txt",
+                 "",
+                 "it is not a file of this machine's folders."}),
+    [](const auto& row) { return test_name(row.param.name); });
 
 }  // namespace

@@ -40,6 +40,8 @@ class TypedPath : public testing::Test {
         root.write("Docs/spaced.txt", "k");
         root.write("Docs/Note.bak.TXT", "l");
         root.write("Docs/v1.0/notes.TXT", "m");
+        root.write("Docs/X.AB\xA9", "n");
+        root.write("Docs/X.AB\xEF\xBF\xBD", "o");
         std::filesystem::create_directory_symlink(root.path() / "drive/DOCS",
                                                   root.path() / "Docs/Away");
         setenv("KEZMOR_DRIVE_C", (root.path() / "drive").c_str(), 1);
@@ -83,6 +85,10 @@ TEST_F(TypedPath, NamesTypedAsOnWindowsOrAsOnLinux) {
         {"c:/docs/note", Kind::file, "C:\\docs\\note.TXT"},
         {"C:\\Docs", Kind::folder, "/drive/DOCS"},
         {docs + "\\letter.txt", Kind::file, docs + "\\letter.txt"},  // as typed, made whole
+        // Names are bytes: a name that is not UTF-8 is that file, never its lookalike.
+        {"X.AB\xA9", Kind::file, docs + "\\X.AB\xA9"},
+        {"x.ab\xA9", Kind::file, docs + "\\X.AB\xA9"},
+        {"X.AB\xEF\xBF\xBD", Kind::file, docs + "\\X.AB\xEF\xBF\xBD"},
         {"twin.txt", Kind::refused, "apart from letter case"},
         {"Twin.txt", Kind::refused, "matches more than one entry"},
         {"nosuch.bin", Kind::refused, "not an existing file"},

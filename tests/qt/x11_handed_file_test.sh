@@ -4,7 +4,9 @@
 # the open-file dialog shows the handed file, Enter takes it, and the run that follows is the
 # file's: its encrypted copy is written beside it and the file itself is gone. Then another file,
 # dropped on the main window as a file manager drops it, opens the dialog on itself at once, and
-# Enter takes it too. The program ends with 0.
+# Enter takes it too; and so does a file whose name is not UTF-8 (the bytes 0xFF 0xFE), dropped
+# beside a file whose name reads as their replacement, which is left alone. The program ends
+# with 0.
 set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 drop=$2
@@ -19,6 +21,10 @@ mkdir -p "$work/drive/KEZMOR" "$work/start/docs"
 cp "$(dirname "$program")/../share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" "$work/drive/KEZMOR/"
 printf 'A letter handed to Kezmor.\n' >"$work/start/docs/Letter.txt"
 printf 'A letter dropped on Kezmor.\n' >"$work/start/docs/Dropped.txt"
+raw=$'\xff\xfe'
+replaced=$'\xef\xbf\xbd\xef\xbf\xbd'
+printf 'Bytes.\n' >"$work/start/docs/$raw.txt"
+printf 'Not the bytes.\n' >"$work/start/docs/$replaced.txt"
 
 start_xvfb "$work" -screen 0 800x600x24 || exit 1
 HOME="$work" openbox >"$work/openbox.log" 2>&1 &
@@ -68,6 +74,20 @@ xdotool windowactivate --sync "$done_box" key Return
 for _ in $(seq 100); do [ -e "$work/start/docs/Dropped.txt" ] || break; sleep 0.1; done
 ls "$work/start/docs" | grep -qx "DROPPED.TX!" || fail "no encrypted copy beside the dropped file"
 [ -e "$work/start/docs/Dropped.txt" ] && fail "the dropped file is still there"
+
+"$drop" "$main" "$work/start/docs/$raw.txt" || fail "the main window refused the drop of bytes"
+files=$(wait_for "Select File") || exit 1
+xdotool windowactivate --sync "$files" key Return
+action=$(wait_for "Action") || exit 1
+xdotool windowactivate --sync "$action" key Return
+done_box=$(wait_for "kezmor$") || exit 1
+xdotool windowactivate --sync "$done_box" key Return
+for _ in $(seq 100); do [ -e "$work/start/docs/$raw.txt" ] || break; sleep 0.1; done
+[ -e "$work/start/docs/$raw.TX!" ] || fail "no encrypted copy beside the file of bytes"
+[ -e "$work/start/docs/$raw.txt" ] && fail "the file of bytes is still there"
+[ "$(cat "$work/start/docs/$replaced.txt")" = "Not the bytes." ] ||
+    fail "the file whose name reads as the replacement was touched"
+[ -e "$work/start/docs/$replaced.TX!" ] && fail "the file whose name reads as the replacement was encrypted"
 xdotool windowactivate --sync "$main" key Escape
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then

@@ -23,10 +23,11 @@ struct HandedCase {
     std::vector<std::string> dialogs;
     // Each box after the disclaimer: its caption, or "caption|text".
     std::vector<std::string> boxes;
-    bool encrypted = false;     // whether REPORT.DOC ended up encrypted
-    const char* extra = "";     // another file the case needs
-    bool linux_only = false;    // names and links that only a Linux file system holds
-    const char* start_in = "";  // the folder the program starts in, below the drive
+    bool encrypted = false;       // whether REPORT.DOC ended up encrypted
+    const char* extra = "";       // another file the case needs
+    bool linux_only = false;      // names and links that only a Linux file system holds
+    const char* start_in = "";    // the folder the program starts in, below the drive
+    const char* folder = "Docs";  // the folder a dialog with a name opens in, below the drive
 };
 
 void PrintTo(const HandedCase& c, std::ostream* out) {
@@ -60,6 +61,7 @@ class HandedFile : public ProgramTest, public testing::WithParamInterface<Handed
         const std::pair<std::string, std::string> tokens[] = {
             {"{START}", started()},
             {"{F}", handed("Docs/REPORT.DOC")},
+            {"{D}", handed("Docs")},
             {"{G}", handed("Docs/OTHER.TXT")},
             {"{W}", in_dialog("Docs/REPORT.DOC")},
             {"{WL}", in_dialog("Docs/LINK.DOC")},
@@ -79,6 +81,14 @@ class HandedFile : public ProgramTest, public testing::WithParamInterface<Handed
             drive.write("Docs/NOTES.", "notes");
         } else if (extra == "case twin") {
             drive.write("Docs/report.doc", "twin");
+        } else if (extra == "far link") {
+            // From Work, L leads to Docs/Inner; by the text, L/.. would be Work itself, which
+            // holds a REPORT.DOC of its own.
+            drive.write("Work/REPORT.DOC", "not the one through the link");
+            drive.write("Work/a/placeholder", "");
+            drive.write("Docs/Inner/INNER.TXT", "inner");
+            std::filesystem::create_directory_symlink("../Docs/Inner", drive.path() / "Work/L");
+            std::filesystem::create_symlink("REPORT.DOC", drive.path() / "Docs/LINK.DOC");
         } else if (extra == "long path") {
             drive.write("Docs/" + std::string(250, 'a') + "/" + std::string(250, 'b'), "long");
         }
@@ -107,7 +117,7 @@ TEST_P(HandedFile, TheDialogOffersItAndTheUserConfirms) {
         const auto name = json_text(line, "initial_file");
         EXPECT_EQ(folder.has_value(), name.has_value()) << line;
         if (folder) {
-            EXPECT_EQ(*folder, in_dialog("Docs")) << line;
+            EXPECT_EQ(*folder, in_dialog(c.folder)) << line;
         }
         dialogs.push_back(name.value_or(""));
     }
@@ -127,6 +137,10 @@ TEST_P(HandedFile, TheDialogOffersItAndTheUserConfirms) {
     EXPECT_EQ(all_boxes.size(), c.boxes.size() + 1) << run.all();
     EXPECT_EQ(boxes, expected_boxes);
     EXPECT_EQ(exists("Docs/REPORT.DO!"), c.encrypted);
+    if (c.extra == std::string("far link")) {
+        EXPECT_TRUE(exists("Work/REPORT.DOC"));
+        EXPECT_FALSE(exists("Work/REPORT.DO!"));
+    }
     EXPECT_EQ(exists("Docs/REPORT.DOC"), !c.encrypted);
 }
 
@@ -167,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {""},
                    {}},
         HandedCase{"a folder",
-                   {"{F}/.."},
+                   {"{D}"},
                    "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
                    {""},
                    {refused + "it is a folder."}},
@@ -178,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {refused + "it is not an existing file."}},
         // The dialog offers the link's own name; the run refuses it as it refuses a chosen link.
         HandedCase{"a link",
-                   {"{F}/../LINK.DOC"},
+                   {"{D}/LINK.DOC"},
                    "{START}click 1000\nchoose {WL}\nanswer ok\nclose\n",
                    {"LINK.DOC"},
                    {"Error"},
@@ -215,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Docs"},
         HandedCase{
             "a name that ends in a dot",
-            {"{F}/../NOTES."},
+            {"{D}/NOTES."},
             "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
             {""},
             {refused + "\"NOTES.\": its name ends in a dot or a space, which Windows file names "
@@ -234,13 +248,82 @@ INSTANTIATE_TEST_SUITE_P(
             "case twin",
             true},
         HandedCase{"a path longer than the dialog takes",
-                   {"{F}/../" + std::string(250, 'a') + "/" + std::string(250, 'b')},
+                   {"{D}/" + std::string(250, 'a') + "/" + std::string(250, 'b')},
                    "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
                    {""},
                    {refused + "its path is longer than 499 characters."},
                    false,
                    "long path",
-                   true}),
+                   true},
+        // A handed name means what the kernel opens for it: its folder is found as the kernel
+        // finds it, links followed; its last name is kept, so a link there is refused by its kind.
+        HandedCase{"a relative name up through a link",
+                   {"L/../REPORT.DOC"},
+                   encrypt,
+                   {"REPORT.DOC"},
+                   {"Action", "kezmor"},
+                   true,
+                   "far link",
+                   true,
+                   "Work"},
+        HandedCase{"a relative name up through a folder",
+                   {"a/../REPORT.DOC"},
+                   "{START}click 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC"},
+                   {},
+                   false,
+                   "far link",
+                   true,
+                   "Work",
+                   "Work"},
+        HandedCase{"a relative name after a dot",
+                   {"./REPORT.DOC"},
+                   "{START}click 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC"},
+                   {},
+                   false,
+                   "far link",
+                   true,
+                   "Work",
+                   "Work"},
+        HandedCase{"a relative name in a linked folder",
+                   {"L/INNER.TXT"},
+                   "{START}click 1000\nchoose-cancel\nclose\n",
+                   {"INNER.TXT"},
+                   {},
+                   false,
+                   "far link",
+                   true,
+                   "Work",
+                   "Docs/Inner"},
+        HandedCase{"a relative name whose last name is a link",
+                   {"L/../LINK.DOC"},
+                   "{START}click 1000\nchoose {WL}\nanswer ok\nclose\n",
+                   {"LINK.DOC"},
+                   {"Error"},
+                   false,
+                   "far link",
+                   true,
+                   "Work"},
+        // The kernel opens nothing for a file's name followed by "..", nor for a missing folder
+        // followed by "..": neither is taken for the folder that the text would leave.
+        HandedCase{"a file's name and then up",
+                   {"{F}/.."},
+                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "it is not an existing file."},
+                   false,
+                   "",
+                   true},
+        HandedCase{"a missing folder and then up",
+                   {"Nowhere/../REPORT.DOC"},
+                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "it is not an existing file."},
+                   false,
+                   "",
+                   true,
+                   "Docs"}),
     [](const auto& row) { return test_name(row.param.name); });
 
 }  // namespace
