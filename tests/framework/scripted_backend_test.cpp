@@ -110,8 +110,9 @@ TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
                                        R"({"event":"paint","iconic":false})",
                                        R"({"event":"paint","iconic":false})",
                                    }));
-    EXPECT_EQ(run.last("stretch-blt"),
-              R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,120,10],"mode":1})");
+    EXPECT_EQ(
+        run.last("stretch-blt"),
+        R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,120,10],"mode":1})");
     EXPECT_EQ(run.events("dialog-end").at(0), R"({"event":"dialog-end","id":500,"result":2})");
 }
 
