@@ -1,15 +1,20 @@
-// Linked into a build of the real program (kezmor-measured.exe): a hook of the program's own
-// thread sees each dialog as its WM_INITDIALOG returns, measures every static text there with
-// DrawText in the control's own font, as the static draws it, and writes what it found on the
-// standard output. It then drives the program on: Yes to the disclaimer, the About box from the
-// Help menu, OK, and the main dialog closed.
+// Linked into a build of the real program (kezmor-measured.exe): hooks of the program's own
+// thread see each dialog as the dialog manager has made its controls from the template (before
+// WM_INITDIALOG) and as the program has made it ready (after it). Afterwards every static text is
+// measured with DrawText in the control's own font, as the static draws it, and what was found is
+// written on the standard output. The hooks then drive the program on: Yes to the disclaimer, the
+// About box from the Help menu, OK, and the main dialog closed.
 //
-// A line a static: `DIALOG "TEXT" fits|cut|outside|overlaps WxH in WxH`, after a line
-// `DIALOG dpi N` with the window's DPI.
+// A line a static: `DIALOG "TEXT" VERDICT WxH in WxH` (what the text needs, what the control
+// gives it), after a line `DIALOG dpi N` with the window's DPI. The verdict is "fits" (in the
+// template's rectangle, kept) or "fits grown" (in a control grown beyond it), or a fault: "cut",
+// "outside" the dialog, "overlaps" another control, "moved" (the template held the text, yet the
+// control changed).
 
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,14 +75,22 @@ SIZE wrapped_extent(HWND control, const std::wstring& text, int width) {
     return {extent.right - extent.left, extent.bottom - extent.top};
 }
 
-void measure(HWND dialog, const std::string& name) {
-    say(name + " dpi " + std::to_string(GetDpiForWindow(dialog)));
-    RECT client{};
-    GetClientRect(dialog, &client);
+// The statics' rectangles as the template made them, by control, until the dialog is measured.
+std::map<HWND, RECT> template_rects;
+
+std::vector<HWND> controls_of(HWND dialog) {
     std::vector<HWND> controls;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         controls.push_back(child);
     }
+    return controls;
+}
+
+void measure(HWND dialog, const std::string& name) {
+    say(name + " dpi " + std::to_string(GetDpiForWindow(dialog)));
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const std::vector<HWND> controls = controls_of(dialog);
     for (HWND control : controls) {
         if (!is_static_text(control)) {
             continue;
@@ -87,7 +100,18 @@ void measure(HWND dialog, const std::string& name) {
         GetClientRect(control, &room);
         const SIZE needs = wrapped_extent(control, text, room.right);
         const RECT own = rect_in(dialog, control);
-        std::string verdict = needs.cx <= room.right && needs.cy <= room.bottom ? "fits" : "cut";
+        const RECT made = template_rects[control];
+        const bool kept = EqualRect(&made, &own);
+        // What the text needs in the template's own rectangle, which the static had before.
+        const SIZE needs_made = wrapped_extent(control, text, made.right - made.left);
+        const bool made_holds =
+            needs_made.cx <= made.right - made.left && needs_made.cy <= made.bottom - made.top;
+        std::string verdict = needs.cx <= room.right && needs.cy <= room.bottom
+                                  ? (kept ? "fits" : "fits grown")
+                                  : "cut";
+        if (made_holds && !kept) {
+            verdict = "moved";
+        }
         if (own.left < 0 || own.top < 0 || own.right > client.right || own.bottom > client.bottom) {
             verdict = "outside";
         }
@@ -121,6 +145,20 @@ void on_dialog(HWND dialog) {
     }
 }
 
+LRESULT CALLBACK before_message(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HC_ACTION) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+        if (sent->message == WM_INITDIALOG) {
+            for (HWND control : controls_of(sent->hwnd)) {
+                if (is_static_text(control)) {
+                    template_rects[control] = rect_in(sent->hwnd, control);
+                }
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 LRESULT CALLBACK after_message(int code, WPARAM wparam, LPARAM lparam) {
     if (code == HC_ACTION) {
         const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
@@ -132,7 +170,9 @@ LRESULT CALLBACK after_message(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 // Set while the program starts, on its one thread, before its first window.
-const HHOOK hook =
+const HHOOK hook_before =
+    SetWindowsHookExW(WH_CALLWNDPROC, &before_message, nullptr, GetCurrentThreadId());
+const HHOOK hook_after =
     SetWindowsHookExW(WH_CALLWNDPROCRET, &after_message, nullptr, GetCurrentThreadId());
 
 }  // namespace

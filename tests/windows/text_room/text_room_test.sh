@@ -3,7 +3,8 @@
 # hook (kezmor-measured.exe) under Wine at DPI (Wine's LogPixels, set in the prefix's registry
 # before the program starts) in a virtual desktop on an Xvfb of its own. Passes when both the main
 # dialog and the About box were measured at that DPI and every static text fits its control, inside
-# its dialog and clear of the other controls.
+# its dialog and clear of the other controls, and a static whose text its template's rectangle
+# held kept that rectangle.
 set -u
 wine_run=$1
 program=$2
@@ -38,8 +39,9 @@ for dialog in main about; do
     grep -q "^$dialog \".*\" fits " "$work/measured" ||
         { echo "FAILED: no static text of the $dialog dialog was measured"; failed=1; }
 done
-if grep -v -e '^[a-z]* dpi [0-9]*$' -e '^[a-z]* ".*" fits [0-9x]* in [0-9x]*$' "$work/measured"; then
-    echo "FAILED: the lines above are texts that do not fit their controls, or boxes unexpected"
+if grep -v -e '^[a-z]* dpi [0-9]*$' -e '^[a-z]* ".*" fits \(grown \)\?[0-9x]* in [0-9x]*$' \
+    "$work/measured"; then
+    echo "FAILED: the lines above are texts cut or controls misplaced, or boxes unexpected"
     failed=1
 fi
 if [ "$status" -ne 0 ]; then
