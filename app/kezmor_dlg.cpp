@@ -120,6 +120,10 @@ void CKezmorDlg::OnPaint() {
         SelectObject(memory, backdrop);
         // The backdrop's 300 pixels are meant at 96 DPI: a scaled screen gets as many more.
         const int height = MulDiv(300, static_cast<int>(GetDpiForWindow(m_hWnd)), 96);
+        // Scaled smoothly: the default mode drops and repeats pixels, which shows as steps along
+        // the picture's edges on a scaled screen. HALFTONE wants the brush origin set after it.
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
         StretchBlt(dc, 0, 0, m_cx, height, memory, 0, 0, 363, 272, SRCCOPY);
         DeleteDC(memory);
         DeleteObject(backdrop);

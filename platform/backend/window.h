@@ -76,7 +76,8 @@ namespace platform {
 class PaintSurface {
   public:
     virtual ~PaintSurface() = default;
-    virtual void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) = 0;
+    // mode: the context's stretching mode (SetStretchBltMode).
+    virtual void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination, int mode) = 0;
     virtual void draw_icon(const HICON__& icon, int x, int y) = 0;
 };
 
@@ -85,4 +86,5 @@ class PaintSurface {
 struct HDC__ {
     platform::PaintSurface* surface = nullptr;  // a window's paint context
     HBITMAP selected = nullptr;                 // a memory context's bitmap
+    int stretch_mode = 1;                       // BLACKONWHITE, Windows' default
 };

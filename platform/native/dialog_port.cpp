@@ -6,6 +6,7 @@
 #include "afx/winapp.h"
 #include "dialog_colors.h"
 #include "password_mask.h"
+#include "text_room.h"
 #include "wait_cursor.h"
 #include "window_link.h"
 
@@ -64,14 +65,24 @@ void end_modal(HWND window, int result) {
 
 void prepare_dialog(HWND window) {
     native::mask_passwords_with_stars(window);
+    native::fit_static_texts(window);
 }
 
-std::optional<LRESULT> dialog_default(HWND /*window*/, UINT message, WPARAM wparam,
-                                      LPARAM /*lparam*/) {
+std::optional<LRESULT> dialog_default(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC:
             return native::paint_dialog_colors(reinterpret_cast<HDC>(wparam));
+        case WM_DPICHANGED: {
+            // Windows scales the dialog to the new DPI first; the texts, measured anew, grow from
+            // there.
+            const LRESULT scaled = native::call_default(window, message, wparam, lparam);
+            native::refit_static_texts(window);
+            return scaled;
+        }
+        case WM_DESTROY:
+            native::forget_template_boxes(window);
+            return std::nullopt;
         case WM_SETCURSOR:
             if (native::keep_wait_cursor()) {
                 return TRUE;

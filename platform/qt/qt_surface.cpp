@@ -1,12 +1,13 @@
 #include "qt_surface.h"
 
 #include "images.h"
+#include "win32/gdi.h"
 
 namespace qtbackend {
 
-void QtSurface::stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) {
-    // The default stretching mode drops or repeats pixels; it does not smooth them.
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+void QtSurface::stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination, int mode) {
+    // HALFTONE averages the pixels, as a smooth scaling does; the other modes drop or repeat them.
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, mode == HALFTONE);
     painter_.drawImage(
         QRect(destination.left, destination.top, destination.right - destination.left,
               destination.bottom - destination.top),

@@ -13,7 +13,7 @@ class QtSurface final : public platform::PaintSurface {
     // The surface of the paint event being handled, if any.
     static inline QtSurface* current = nullptr;
 
-    void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) override;
+    void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination, int mode) override;
     void draw_icon(const HICON__& icon, int x, int y) override;
 
   private:

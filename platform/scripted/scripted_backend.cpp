@@ -66,12 +66,13 @@ std::vector<long long> rect_of(RECT r) {
 class RecordingSurface final : public platform::PaintSurface {
   public:
     explicit RecordingSurface(std::function<void(const JsonLine&)> emit) : emit_(std::move(emit)) {}
-    void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination) override {
+    void stretch_blt(const HBITMAP__& bitmap, RECT source, RECT destination, int mode) override {
         emit_(JsonLine()
                   .text("event", "stretch-blt")
                   .numbers("bitmap", {bitmap.width, bitmap.height})
                   .numbers("src", rect_of(source))
-                  .numbers("dst", rect_of(destination)));
+                  .numbers("dst", rect_of(destination))
+                  .number("mode", mode));
     }
     void draw_icon(const HICON__& icon, int x, int y) override {
         emit_(JsonLine()

@@ -25,7 +25,7 @@ const std::vector<std::string> opening = {
     R"({"event":"set-icon","big":true,"icon":701})",
     R"({"event":"focus","id":10})",
     R"({"event":"paint","iconic":false})",
-    R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,300,10]})",
+    R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,300,10],"mode":1})",
 };
 
 std::vector<std::string> with_opening(std::vector<std::string> rest) {
@@ -110,8 +110,9 @@ TEST(ScriptedBackend, SizingMinimisingAndSystemCommands) {
                                        R"({"event":"paint","iconic":false})",
                                        R"({"event":"paint","iconic":false})",
                                    }));
-    EXPECT_EQ(run.last("stretch-blt"),
-              R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,120,10]})");
+    EXPECT_EQ(
+        run.last("stretch-blt"),
+        R"({"event":"stretch-blt","bitmap":[2,1],"src":[0,0,2,1],"dst":[0,0,120,10],"mode":1})");
     EXPECT_EQ(run.events("dialog-end").at(0), R"({"event":"dialog-end","id":500,"result":2})");
 }
 

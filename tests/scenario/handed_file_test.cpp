@@ -218,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "close\n",
                    {"REPORT.DOC", ""},
                    {"Warning"}},
+        // As "kezmor.exe REPORT.DOC" typed at a prompt in the file's folder, on either platform.
         HandedCase{"a relative path",
                    {"REPORT.DOC"},
                    encrypt,
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Action", "kezmor"},
                    true,
                    "",
-                   true,
+                   false,
                    "Docs"},
         HandedCase{
             "a name that ends in a dot",

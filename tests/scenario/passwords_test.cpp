@@ -16,6 +16,9 @@ struct PasswordCase {
     const char* caption;  // null when accepted
     std::string text;
     bool cleared = true;  // whether the refusal emptied both entries
+    // The Windows program reads its entries in the system's code page, with Windows' own best
+    // fit for what that lacks, and refuses no character: there the password is accepted.
+    bool accepted_on_windows = false;
 };
 
 void PrintTo(const PasswordCase& c, std::ostream* out) {
@@ -53,7 +56,7 @@ TEST_P(PasswordRules, AcceptOrRefuseWithOneBox) {
     const auto& c = GetParam();
     const std::string entries =
         "answer yes\ntype 1004 " + c.password + "\ntype 1005 " + c.confirmation + "\n";
-    if (!c.caption) {
+    if (!c.caption || (c.accepted_on_windows && windows_program())) {
         const auto run = this->run(entries + "click 1000\nchoose-cancel\nclose\n");
         EXPECT_EQ(run.status, 0) << run.all();
         EXPECT_EQ(run.events("box").size(), 1u) << "only the disclaimer";
@@ -90,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"forty-one western european", repeat("\\xC3\\xA9", 41),
                      repeat("\\xC3\\xA9", 41), "Invalid Password Length", too_long},
         PasswordCase{"outside the code page", "secret\\xCE\\xA9", "secret\\xCE\\xA9", "Warning",
-                     outside_code_page},
+                     outside_code_page, true, true},
         PasswordCase{"forty-one", std::string(41, 'p'), std::string(41, 'p'),
                      "Invalid Password Length", too_long},
         PasswordCase{"forty-one, no confirmation", std::string(41, 'p'), "",
@@ -109,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"empty, confirmation typed", "", "secret2", "Warning",
                      "You must first enter a password.", false},
         PasswordCase{"forty with one outside the code page", std::string(39, 'p') + "\\xCE\\xA9",
-                     std::string(39, 'p') + "\\xCE\\xA9", "Warning", outside_code_page},
+                     std::string(39, 'p') + "\\xCE\\xA9", "Warning", outside_code_page, true, true},
         PasswordCase{"forty-one with one outside the code page",
                      std::string(40, 'p') + "\\xCE\\xA9", std::string(40, 'p') + "\\xCE\\xA9",
                      "Invalid Password Length", too_long},

@@ -170,44 +170,8 @@ TEST_F(SelectFile, AFileOfAnyNameCanBeEncrypted) {
               encrypted(plain, "secret1", "txt"));
 }
 
-TEST_F(SelectFile, AnExtensionOfThreeBytesThatEndInsideALetterIsKeptWhole) {
-    // "x\u00e9" is three bytes: its first two and "!" would end inside the letter. The output
-    // keeps the whole name and gets "!" behind it, as a long extension does, and decrypts back.
-    const std::string plain = sample(700);
-    drive.write("Docs/A.x\xC3\xA9", plain);
-    const auto run =
-        this->run(started() +
-                  "click 1000\nchoose C:\\DOCS\\A.x\xC3\xA9\nanswer yes\nanswer ok\nclick 1001\n");
-    EXPECT_EQ(run.status, 0) << run.all();
-    EXPECT_THAT(names_in("Docs"), ElementsAre("A.X\xC3\xA9!"));
-    EXPECT_EQ(drive.read("Docs/A.X\xC3\xA9!"), encrypted(plain, "secret1", "   "));
-    const auto back =
-        this->run(started() +
-                  "click 1000\nchoose C:\\DOCS\\A.X\xC3\xA9!\nanswer yes\nanswer ok\nclick 1001\n");
-    EXPECT_EQ(back.status, 0) << back.all();
-    EXPECT_THAT(names_in("Docs"), ElementsAre("A.X\xC3\xA9"));
-    EXPECT_EQ(drive.read("Docs/A.X\xC3\xA9"), plain);
-}
-
-TEST_F(SelectFile, AnExtensionStoredInACodePageNamesTheOutputOnlyWhereThatIsAName) {
-    // An earlier Windows build stored "t\u00e9" as code page 1252's bytes. Linux takes them as a
-    // name; the scripted program on Windows names files as the Linux one does, and refuses them
-    // there before anything is written (the real Windows program reads them in the code page).
-    const std::string plain = sample(900);
-    drive.write("Docs/NOTE.T!", encrypted(plain, "secret1", "t\xE9"));
-    const bool windows = windows_program() != nullptr;
-    const auto run =
-        this->run(started() + "click 1000\nchoose C:\\DOCS\\NOTE.T!\n" +
-                  (windows ? "answer ok\n" : "answer yes\nanswer ok\n") + "click 1001\n");
-    EXPECT_EQ(run.status, 0) << run.all();
-    if (windows) {
-        EXPECT_THAT(run.all(), HasSubstr("which this system cannot use as a file name."));
-        EXPECT_THAT(names_in("Docs"), ElementsAre("NOTE.T!"));
-    } else {
-        EXPECT_THAT(names_in("Docs"), ElementsAre("NOTE.t\xE9"));
-        EXPECT_EQ(drive.read("Docs/NOTE.t\xE9"), plain);
-    }
-}
+// How an extension is counted and stored, in each of the program's namings:
+// stored_header_test.cpp.
 
 TEST_F(SelectFile, AWrongPasswordEndsTheProgramAndChangesNothing) {
     drive.write("Docs/REPORT.DO!", encrypted("the plain text", "secret1", "doc"));

@@ -469,9 +469,9 @@ TEST_F(Painting, BackdropFollowsTheWidthAndTheIconIsCentredWhenMinimised) {
     EXPECT_THAT(
         run.events("stretch-blt"),
         ElementsAre(
-            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,316,300]})",
-            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,316,300]})",
-            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,200,300]})"));
+            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,316,300],"mode":4})",
+            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,316,300],"mode":4})",
+            R"({"event":"stretch-blt","bitmap":[363,272],"src":[0,0,363,272],"dst":[0,0,200,300],"mode":4})"));
 }
 
 }  // namespace

@@ -68,6 +68,39 @@ std::string ProgramTest::on_drive_z(const std::filesystem::path& host_path) {
     return path;
 }
 
+const char* naming_name(Naming naming) {
+    switch (naming) {
+        case Naming::linux_bytes:
+            return "Linux";
+        case Naming::windows_1252:
+            return "Windows1252";
+        case Naming::windows_932:
+            return "Windows932";
+    }
+    return "?";
+}
+
+bool ProgramTest::names_here(Naming naming) {
+    return (naming == Naming::linux_bytes) == (windows_program() == nullptr);
+}
+
+ProgramOptions ProgramTest::names(Naming naming, ProgramOptions options) {
+    if (naming == Naming::linux_bytes) {
+        return options;
+    }
+    options.env["LC_ALL"] = naming == Naming::windows_932 ? "ja_JP.UTF-8" : "en_US.UTF-8";
+    // Wine takes the code page from LC_ALL's name alone, but its file names are UTF-8 only where
+    // the host has that locale: scripts/build-windows makes both in a folder of the build's own.
+    const char* locales = std::getenv("KEZMOR_WINE_LOCALES");
+    if (locales && *locales) {
+        options.env["LOCPATH"] = locales;
+    } else {
+        ADD_FAILURE() << "KEZMOR_WINE_LOCALES names no folder of locales (en_US.UTF-8 and "
+                         "ja_JP.UTF-8, as scripts/build-windows makes them)";
+    }
+    return options;
+}
+
 const char* ProgramTest::windows_program() {
     const char* program = std::getenv("KEZMOR_WINDOWS_PROGRAM");
     return program && *program ? program : nullptr;

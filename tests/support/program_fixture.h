@@ -14,8 +14,21 @@
 #include "run_program.h"
 #include "temp_folder.h"
 
+// How a program names and counts files: by their bytes (the Linux program), or in the system's
+// ANSI code page (the Windows program: Western European, 1252, or Japanese, 932).
+enum class Naming { linux_bytes, windows_1252, windows_932 };
+
+const char* naming_name(Naming naming);
+
 class ProgramTest : public testing::Test {
   public:
+    // Whether the program under test names files so: the Linux program by their bytes; the
+    // Windows program under Wine in either code page, each run started in its locale (names()).
+    static bool names_here(Naming naming);
+    // The options of a run in that naming: under Wine, the locale whose ANSI code page it is
+    // (LC_ALL), from the folder of locales that KEZMOR_WINE_LOCALES names (LOCPATH).
+    static ProgramOptions names(Naming naming, ProgramOptions options = {});
+
     // With KEZMOR_WINDOWS_PROGRAM naming the Windows test program (kezmor-failing.exe), the
     // scenarios run against the Windows program under Wine; a scenario that needs what only Linux
     // has skips there. Wine 8's shell has no file operations, so the Recycle Bin there is the

@@ -1,5 +1,6 @@
 // What Windows reads from the executables themselves: the manifest's declarations, the version
-// resource that Explorer's Details tab shows, and that the shipped program carries no symbols.
+// resource that Explorer's Details tab shows, the program's icon in every size, and that the
+// shipped program carries no symbols.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -156,6 +157,59 @@ TEST(VersionResource, EachFileSaysWhatItIs) {
     EXPECT_EQ(version_value(KEZMOR_EXE, L"FileDescription"), L"Kezmor file encryption");
     EXPECT_EQ(version_value(KEZMOR_SETUP_EXE, L"FileDescription"), L"Kezmor installer");
     EXPECT_EQ(version_value(KEZMOR_EXE, L"OriginalFilename"), L"kezmor.exe");
+}
+
+// Each image of the program's icon (group 128) as Windows finds it in the executable: its size
+// from the group's directory, and how the image itself is kept ("PNG", or a DIB's bit depth).
+std::vector<std::string> icon_images_of(const std::string& host) {
+    std::vector<std::string> images;
+    HMODULE module = LoadLibraryExW(windows_path(host).c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) {
+        return images;
+    }
+    const auto resource = [module](WORD id, LPCWSTR type) -> std::vector<std::uint8_t> {
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+        HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+        if (!loaded) {
+            return {};
+        }
+        const auto* bytes = static_cast<const std::uint8_t*>(LockResource(loaded));
+        return {bytes, bytes + SizeofResource(module, found)};
+    };
+    const auto word = [](const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        return static_cast<unsigned>(bytes[at] | (bytes[at + 1] << 8));
+    };
+    const std::vector<std::uint8_t> group = resource(128, MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    const std::size_t count = group.size() >= 6 ? word(group, 4) : 0;
+    for (std::size_t i = 0; i < count && 6 + 14 * (i + 1) <= group.size(); ++i) {
+        // A directory entry: width, height (0 for 256), colours, reserved, planes, bits, bytes, id.
+        const std::size_t entry = 6 + 14 * i;
+        const unsigned width = group[entry] ? group[entry] : 256;
+        const unsigned height = group[entry + 1] ? group[entry + 1] : 256;
+        const std::vector<std::uint8_t> image =
+            resource(static_cast<WORD>(word(group, entry + 12)), MAKEINTRESOURCEW(3));  // RT_ICON
+        std::string kept = "missing";
+        if (image.size() >= 8 && std::memcmp(image.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+            kept = "PNG";
+        } else if (image.size() >= 40 && image[0] == 40) {
+            kept = std::to_string(word(image, 14)) + "-bit DIB";
+        }
+        images.push_back(std::to_string(width) + "x" + std::to_string(height) + " " +
+                         std::to_string(word(group, entry + 6)) + "-bit " + kept);
+    }
+    FreeLibrary(module);
+    return images;
+}
+
+// Sharp at every scale Windows offers (16 to 40 pixels for small icons at 100 % to 250 %, 32 to
+// 64 for large ones, 256 for Explorer's largest views), in full colour with alpha.
+TEST(Icon, TheProgramCarriesItInEverySizeInFullColour) {
+    EXPECT_EQ(icon_images_of(KEZMOR_EXE),
+              (std::vector<std::string>{"16x16 32-bit 32-bit DIB", "20x20 32-bit 32-bit DIB",
+                                        "24x24 32-bit 32-bit DIB", "32x32 32-bit 32-bit DIB",
+                                        "40x40 32-bit 32-bit DIB", "48x48 32-bit 32-bit DIB",
+                                        "64x64 32-bit 32-bit DIB", "256x256 32-bit PNG"}));
 }
 
 std::vector<char> bytes_of(const char* host) {

@@ -71,6 +71,25 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     return previous;
 }
 
+int SetStretchBltMode(HDC dc, int mode) {
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) {
+        return 0;
+    }
+    const int previous = dc->stretch_mode;
+    dc->stretch_mode = mode;
+    return previous;
+}
+
+BOOL SetBrushOrgEx(HDC dc, int /*x*/, int /*y*/, POINT* previous) {
+    if (!dc) {
+        return FALSE;
+    }
+    if (previous) {
+        *previous = POINT{};
+    }
+    return TRUE;
+}
+
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x,
                 int source_y, int source_width, int source_height, DWORD rop) {
     if (!destination || !destination->surface || !source || !source->selected || rop != SRCCOPY) {
@@ -78,7 +97,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     }
     destination->surface->stretch_blt(
         *source->selected, {source_x, source_y, source_x + source_width, source_y + source_height},
-        {x, y, x + width, y + height});
+        {x, y, x + width, y + height}, destination->stretch_mode);
     return TRUE;
 }
 

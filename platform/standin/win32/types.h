@@ -36,6 +36,11 @@ struct SIZE {
     LONG cy = 0;
 };
 
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+
 // Handles are pointers to the stand-in's own records.
 struct HWND__;
 struct HDC__;
