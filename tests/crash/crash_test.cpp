@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -89,15 +90,22 @@ struct Verdict {
     enum class Again { not_run, refused, whole } again = Again::not_run;
 };
 
+// Read a piece at a time: a state's files are as large as the run's, and there are many states.
 bool holds(const fs::path& path, const std::string& bytes) {
     std::error_code error;
     if (fs::file_size(path, error) != bytes.size() || error) {
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    std::string content(bytes.size(), '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    return in && content == bytes;
+    std::vector<char> piece(1 << 16);
+    for (std::size_t at = 0; at < bytes.size(); at += piece.size()) {
+        const std::size_t length = std::min(piece.size(), bytes.size() - at);
+        if (!in.read(piece.data(), static_cast<std::streamsize>(length)) ||
+            bytes.compare(at, length, piece.data(), length) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool only_zeros(const fs::path& path) {
@@ -140,6 +148,17 @@ class CrashStates : public ProgramTest {
         return recording;
     }
 
+    enum class Held { nothing, empty, plain, secret, other };
+    Held what_is_in(const fs::path& path) const {
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        return error                  ? Held::nothing
+               : size == 0            ? Held::empty
+               : holds(path, plain_)  ? Held::plain
+               : holds(path, secret_) ? Held::secret
+                                      : Held::other;
+    }
+
     // The judge (see the top of this file); input_is_plain tells which name the last run chose.
     std::string judge(const fs::path& root, bool input_is_plain) const {
         const fs::path docs = root / "Docs";
@@ -147,16 +166,20 @@ class CrashStates : public ProgramTest {
         for (const auto& entry : fs::directory_iterator(root / "home/data/Trash/files")) {
             findable.push_back(entry.path());
         }
-        const bool whole = std::any_of(findable.begin(), findable.end(), [&](const fs::path& f) {
-            return holds(f, secret_) || (!decrypt_ && holds(f, plain_));
+        std::map<fs::path, Held> held;
+        for (const auto& path : findable) {
+            held[path] = what_is_in(path);
+        }
+        const bool whole = std::any_of(held.begin(), held.end(), [&](const auto& file) {
+            return file.second == Held::secret || (!decrypt_ && file.second == Held::plain);
         });
         if (!whole) {
             return "the user's data is nowhere whole";
         }
         const fs::path output = docs / (input_is_plain ? secret_name : plain_name);
-        std::error_code error;
-        if (fs::exists(output) && fs::file_size(output, error) != 0 &&
-            !holds(output, input_is_plain ? secret_ : plain_)) {
+        const Held output_held = held[output];
+        if (output_held != Held::nothing && output_held != Held::empty &&
+            output_held != (input_is_plain ? Held::secret : Held::plain)) {
             return "the output " + output.filename().string() + " is incomplete";
         }
         static const std::regex leftover("~kezmor-[0-9a-f]{8}\\.(tmp|del)");
@@ -332,7 +355,7 @@ TEST_F(WithoutTheFolderFlush, PowerCutsLoseTheData) {
     const auto flush = std::find_if(link, calls.end(), [&](const RecordedCall& call) {
         return call.kind == RecordedCall::Kind::flush && call.file == recording.before.folder;
     });
-    ASSERT_NE(flush, calls.end()) << "the record holds the folder's flush after the link";
+    ASSERT_TRUE(flush != calls.end()) << "the record holds the folder's flush after the link";
     // The calls after it are counted as if it had never been.
     const auto dropped = static_cast<std::size_t>(flush - calls.begin());
     calls.erase(flush);
@@ -342,7 +365,7 @@ TEST_F(WithoutTheFolderFlush, PowerCutsLoseTheData) {
         }
     }
     const auto states = crash_states(recording.record, recording.before);
-    const auto verdicts = explore(states, recording, false);
+    const auto verdicts = explore(states, recording, true);
     std::cout << "without the folder's flush: " << states.size() << " states, " << losses(verdicts)
               << " lost\n";
     EXPECT_GT(losses(verdicts), 0u);
