@@ -113,11 +113,12 @@ struct WriteChoice {
     bool none = false;
     std::size_t lost = never;  // the one lost, by its call's index
     std::size_t torn = never;  // the one torn
-    std::int64_t torn_at = 0;  // where it ends
+    std::int64_t torn_at = 0;  // where
+    bool keeps_end = false;    // kept from there on, not up to there
 };
 
-// Where a write is torn: at the 4 KiB block of the file at or below its middle; 0 when that is
-// not inside it.
+// Where a write is torn, one side kept and the other lost: at the 4 KiB block of the file at or
+// below its middle; 0 when that is not inside it.
 std::int64_t tear_of(const RecordedCall& write) {
     const std::int64_t cut = (write.offset + write.length / 2) / block * block;
     return cut > write.offset ? cut : 0;
@@ -202,7 +203,8 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
         for (const std::size_t w : pending_writes) {
             write_choices.push_back({false, w});
             if (const std::int64_t cut = tear_of(record.calls[w])) {
-                write_choices.push_back({false, never, w, cut});
+                write_choices.push_back({false, never, w, cut, false});
+                write_choices.push_back({false, never, w, cut, true});
             }
         }
         for (std::size_t kept_names = 0; kept_names <= pending_names.size(); ++kept_names) {
@@ -232,16 +234,21 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
                     }
                     if (call.kind == Kind::write) {
                         const bool durable = r.durable_at < crash;
+                        std::int64_t at = call.offset;
                         std::int64_t length = call.length;
                         if (!durable && (choice.none || choice.lost == i)) {
                             continue;
                         }
-                        if (!durable && choice.torn == i) {
+                        if (!durable && choice.torn == i && choice.keeps_end) {
+                            at = choice.torn_at;
+                            length = call.offset + call.length - at;
+                        } else if (!durable && choice.torn == i) {
                             length = choice.torn_at - call.offset;
                         }
+                        const std::int64_t skipped = at - call.offset;
                         contents[static_cast<std::size_t>(r.object)].put(
-                            call.offset, length,
-                            call.payload < 0 ? Extent::zeros : Extent::recorded, call.payload);
+                            at, length, call.payload < 0 ? Extent::zeros : Extent::recorded,
+                            call.payload < 0 ? 0 : call.payload + skipped);
                         continue;
                     }
                     if (!r.is_name || lost_names.count(i)) {
@@ -300,9 +307,11 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
                     " pending; writes pending " + std::to_string(pending_writes.size()) +
                     (choice.none            ? ", all lost"
                      : choice.lost != never ? ", call " + std::to_string(choice.lost) + " lost"
-                     : choice.torn != never ? ", call " + std::to_string(choice.torn) +
-                                                  " torn at " + std::to_string(choice.torn_at)
-                                            : ", all kept");
+                     : choice.torn != never
+                         ? ", call " + std::to_string(choice.torn) + " torn at " +
+                               std::to_string(choice.torn_at) +
+                               (choice.keeps_end ? ", its end kept" : ", its start kept")
+                         : ", all kept");
                 states.push_back(std::move(state));
             }
         }

@@ -6,9 +6,10 @@
 //
 // The model, conservative, of a Linux file system such as ext4:
 // - A write is durable once its file has been flushed (fsync) after it. Writes that are not yet
-//   durable may all be lost together, or one of them alone, or one of them torn: kept up to the
-//   4 KiB block of the file at or below its middle, the rest lost. A lost write leaves what was
-//   there before, and a file no longer than the writes that were kept made it.
+//   durable may all be lost together, or one of them alone, or one of them torn at the 4 KiB
+//   block of the file at or below its middle, one side kept and the other lost. A lost write, or
+//   the lost side of a torn one, leaves what was there before (zeros where the file had not
+//   reached), and a file no longer than the writes that were kept made it.
 // - A name (a creation under a name, a link, a rename, a removal) is durable once its folder has
 //   been flushed after it, and only then: not when the new file itself is flushed (ext4 would
 //   commit its name with it; the model does not count on that). A move into the trash is durable
@@ -343,11 +344,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, WholeRun, testing::ValuesIn(rows),
                          });
 
 // The judge can fail: without the flush of the output's folder after its link, a power cut can
-// keep the wipe of the input and lose the output's name.
-using WithoutTheFolderFlush = CrashStates;
+// keep the wipe of the input and lose the output's name. (A decryption, whose input goes to the
+// trash and is not wiped, loses nothing so: the model lets it lose the output's name alone.)
+class WithoutTheFolderFlush : public CrashStates, public testing::WithParamInterface<RunRow> {};
 
-TEST_F(WithoutTheFolderFlush, PowerCutsLoseTheData) {
-    Recording recording = record(rows[0]);
+TEST_P(WithoutTheFolderFlush, PowerCutsLoseTheData) {
+    Recording recording = record(GetParam());
     auto& calls = recording.record.calls;
     const auto link = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& call) {
         return call.kind == RecordedCall::Kind::link;
@@ -365,10 +367,15 @@ TEST_F(WithoutTheFolderFlush, PowerCutsLoseTheData) {
         }
     }
     const auto states = crash_states(recording.record, recording.before);
-    const auto verdicts = explore(states, recording, true);
-    std::cout << "without the folder's flush: " << states.size() << " states, " << losses(verdicts)
-              << " lost\n";
+    const auto verdicts = explore(states, recording, false);
+    std::cout << GetParam().name << " without the folder's flush: " << states.size() << " states, "
+              << losses(verdicts) << " lost\n";
     EXPECT_GT(losses(verdicts), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, WithoutTheFolderFlush, testing::Values(rows[0], rows[6]),
+                         [](const testing::TestParamInfo<RunRow>& row) {
+                             return std::string(row.param.name);
+                         });
 
 }  // namespace
