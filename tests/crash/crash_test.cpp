@@ -22,12 +22,12 @@
 // file is left out.
 //
 // The judge, on each state (and again after the run there):
-// - The user's data is whole where the user can find it: for an encryption the plain bytes under
-//   the input's name, or the encrypted bytes that the format makes of them (compared byte for byte
-//   with the test's own encryption) under the output's name; for a decryption the encrypted bytes,
-//   under the input's name; for either, in the trash. The README's leftovers (a ~kezmor-*.tmp
-//   output, an empty claim, a ~kezmor-*.del) are incomplete or empty by its own words, and do not
-//   count.
+// - The user's data is whole where the user can find it, under the input's name, the output's or
+//   in the trash: for an encryption the plain bytes or the encrypted bytes that the format makes
+//   of them (compared byte for byte with the test's own encryption); for a decryption the
+//   encrypted bytes alone, since a decryption cannot be proven right (which is why its input goes
+//   to the trash). The README's leftovers (a ~kezmor-*.tmp output, an empty claim, a
+//   ~kezmor-*.del) are incomplete, empty or zeros by its own words, and do not count.
 // - No output under its final name is incomplete: it holds the whole output, or nothing (an empty
 //   claim, which the README tells of).
 // - Nothing else is in the folder but those leftovers, and a ~kezmor-*.del holds zeros alone.
@@ -264,7 +264,8 @@ class CrashStates : public ProgramTest {
         return verdicts;
     }
 
-    static std::size_t losses(const std::vector<Verdict>& verdicts) {
+    // The states the judge found wanting, before or after the run again.
+    static std::size_t failing(const std::vector<Verdict>& verdicts) {
         return static_cast<std::size_t>(std::count_if(
             verdicts.begin(), verdicts.end(), [](const Verdict& v) { return !v.why.empty(); }));
     }
@@ -315,8 +316,8 @@ TEST_P(WholeRun, NoPowerCutLosesTheDataAndARunAfterItMakesNothingWorse) {
     };
     std::cout << row.name << ": " << recording.record.calls.size() << " calls, " << states.size()
               << " states; run again: " << again(Verdict::Again::whole) << " whole runs, "
-              << again(Verdict::Again::refused) << " refusals of a taken name; " << losses(verdicts)
-              << " lost\n";
+              << again(Verdict::Again::refused) << " refusals of a taken name; "
+              << failing(verdicts) << " failing\n";
     int told = 0;
     for (std::size_t i = 0; i < states.size() && told < 5; ++i) {
         if (!verdicts[i].why.empty()) {
@@ -324,7 +325,7 @@ TEST_P(WholeRun, NoPowerCutLosesTheDataAndARunAfterItMakesNothingWorse) {
             ++told;
         }
     }
-    EXPECT_EQ(losses(verdicts), 0u);
+    EXPECT_EQ(failing(verdicts), 0u);
 }
 
 const RunRow rows[] = {
@@ -369,8 +370,8 @@ TEST_P(WithoutTheFolderFlush, PowerCutsLoseTheData) {
     const auto states = crash_states(recording.record, recording.before);
     const auto verdicts = explore(states, recording, false);
     std::cout << GetParam().name << " without the folder's flush: " << states.size() << " states, "
-              << losses(verdicts) << " lost\n";
-    EXPECT_GT(losses(verdicts), 0u);
+              << failing(verdicts) << " losing data\n";
+    EXPECT_GT(failing(verdicts), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WithoutTheFolderFlush, testing::Values(rows[0], rows[6]),
