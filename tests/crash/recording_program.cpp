@@ -26,7 +26,8 @@ struct InstallFromEnvironment {
         if (!path) {
             std::abort();  // a recording program that records nothing would test nothing
         }
-        const std::string refuse = std::getenv("KEZMOR_REFUSE") ? std::getenv("KEZMOR_REFUSE") : "";
+        const char* refusing = std::getenv("KEZMOR_REFUSE");
+        const std::string refuse = refusing ? refusing : "";
         RecordingCalls::Refusals refusals;
         refusals.unnamed_files = refuse.find("unnamed-files") != std::string::npos;
         refusals.no_replace_rename = refuse.find("no-replace-rename") != std::string::npos;
