@@ -3,8 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "json_text.h"
 #include "program_fixture.h"
@@ -89,6 +91,9 @@ class HandedFile : public ProgramTest, public testing::WithParamInterface<Handed
             drive.write("Docs/Inner/INNER.TXT", "inner");
             std::filesystem::create_directory_symlink("../Docs/Inner", drive.path() / "Work/L");
             std::filesystem::create_symlink("REPORT.DOC", drive.path() / "Docs/LINK.DOC");
+        } else if (extra == "folder link") {
+            drive.write("Docs/Inner/INNER.TXT", "inner");
+            std::filesystem::create_directory_symlink("Inner", drive.path() / "Docs/DIRLINK");
         } else if (extra == "long path") {
             drive.write("Docs/" + std::string(250, 'a') + "/" + std::string(250, 'b'), "long");
         }
@@ -185,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
                    {""},
                    {refused + "it is a folder."}},
+        // A link that leads to a folder is no file to hand over either.
+        HandedCase{"a link to a folder",
+                   {"{D}/DIRLINK"},
+                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "it is a folder."},
+                   false,
+                   "folder link",
+                   true},
         HandedCase{"a missing file",
                    {"{F}.GONE"},
                    "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
@@ -326,5 +340,73 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    "Docs"}),
     [](const auto& row) { return test_name(row.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The dialog takes a path of at most 499 characters: a handed file's path of exactly that many
+// waits in it, one of 500 is refused when Select File is pressed.
+class HandedPathBound : public HandedFile {};
+
+TEST_F(HandedPathBound, ThePathOfTheLongestTheDialogTakesIsOfferedAndOneMoreIsRefused) {
+    // Two folders of long names, the second as long as leaves 100 characters for the file's name.
+    const std::string outer = "Docs/" + std::string(200, 'a');
+    const std::string folder =
+        outer + "/" + std::string(499 - (in_dialog(outer).size() + 1) - 1 - 100, 'c');
+    const std::size_t prefix = in_dialog(folder).size() + 1;  // and the backslash before the name
+    for (const std::size_t length : {std::size_t{499}, std::size_t{500}}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(prefix, length - 5);
+        ASSERT_LE(length - prefix, 255u) << "the test's folder is too deep for the bound";
+        const std::string name = std::string(length - prefix - 4, 'b') + ".TXT";
+        drive.write(folder + "/" + name, "bound");
+        ASSERT_EQ(in_dialog(folder + "/" + name).size(), length);
+        const auto run =
+            run_with_files(started() + "click 1000\n" + (length == 500 ? "answer ok\n" : "") +
+                               "choose-cancel\nclose\n",
+                           {handed(folder + "/" + name)});
+        EXPECT_EQ(run.status, 0) << run.all();
+        const auto dialogs = run.events("open-file");
+        ASSERT_EQ(dialogs.size(), 1u) << run.all();
+        EXPECT_EQ(json_text(dialogs[0], "initial_file").value_or(""),
+                  length == 499 ? name : std::string())
+            << run.all();
+        const auto boxes = run.events("box");
+        EXPECT_EQ(boxes.size(), length == 499 ? 1u : 2u) << run.all();
+        if (length == 500) {
+            EXPECT_EQ(json_text(boxes.back(), "text"),
+                      "This file cannot be chosen: its path is longer than 499 characters.");
+        }
+    }
+}
+
+// A file at the top of a drive (or of the Linux file system) waits in the dialog opened in that
+// drive's root, "Z:\" or "C:\", not in the drive's current folder ("Z:").
+TEST_F(HandedPathBound, AFileAtTheRootOpensTheDialogInTheRoot) {
+    std::string file;
+    std::string root;
+    if (windows_program()) {
+        drive.write("AT_ROOT.TXT", "at the root");
+        file = handed("AT_ROOT.TXT");
+        root = "C:\\";
+    } else {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "a file at the top of the file system needs root";
+        }
+        file = "/kezmor-at-root-" + std::to_string(getpid()) + ".txt";
+        std::ofstream(file) << "at the root";
+        root = "Z:\\";
+    }
+    const auto run = run_with_files(started() + "click 1000\nchoose-cancel\nclose\n", {file});
+    if (!windows_program()) {
+        std::filesystem::remove(file);
+    }
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto dialogs = run.events("open-file");
+    ASSERT_EQ(dialogs.size(), 1u) << run.all();
+    EXPECT_EQ(json_text(dialogs[0], "initial_dir"), root) << run.all();
+    EXPECT_EQ(json_text(dialogs[0], "initial_file"), file.substr(file.find_last_of("/\\") + 1));
+}
 
 }  // namespace
