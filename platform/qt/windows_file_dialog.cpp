@@ -105,6 +105,14 @@ WindowsFileDialog::WindowsFileDialog(QWidget* owner, const platform::OpenFileReq
     }
     if (name_edit_) {
         name_edit_->installEventFilter(this);
+        // Qt greys Open for some names as they are typed ("./" on the way to "./a.txt"), and leaves
+        // it grey when the field was empty before: after Qt's own look at each change, a name
+        // typed makes it pressable again.
+        connect(name_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (open_button_ && !text.isEmpty() && !open_button_->isEnabled()) {
+                open_button_->setEnabled(true);
+            }
+        });
     }
     if (!request.initial_file.empty()) {
         offer_initial_file(initial_folder, folder_shown, request.initial_file);

@@ -547,6 +547,55 @@ TEST_F(DesktopWindow, AFileNamedOnTheCommandLineIsOfferedByTheDialog) {
                 testing::ExitedWithCode(0), "");
 }
 
+// A name typed key by key into the dialog's name field: Open stays pressable at every key (Qt's
+// dialog greys it where what is typed so far names the folder shown, as "./" does), and either
+// Enter key takes the name.
+TEST_F(DesktopWindow, ANameTypedKeyByKeyIsTakenWithEitherEnterAndOpenStaysPressable) {
+    const auto file = home.write("Docs/Letter.txt", "x");
+    const struct {
+        const char* what;
+        const char* typed;
+        Qt::Key key;
+    } rows[] = {
+        {"a name, Return", "Letter.txt", Qt::Key_Return},
+        {"a name, the keypad's Enter", "Letter.txt", Qt::Key_Enter},
+        {"a name after ./, Return", "./Letter.txt", Qt::Key_Return},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString typed = QString::fromUtf8(row.typed);
+        const Qt::Key key = row.key;
+        EXPECT_EXIT(
+            run_program([&](WidgetDriver& d, WatchedBackend&) {
+                start_select_file(d);
+                d.choose(file.parent_path().string());
+                d.add("the name typed key by key", [typed, key] {
+                    QFileDialog* files = file_dialog();
+                    auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                    auto* buttons =
+                        files ? files->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+                    if (!name || !buttons || !name->text().isEmpty()) {
+                        return WidgetDriver::Action();
+                    }
+                    return WidgetDriver::Action([name, buttons, typed, key] {
+                        for (const QChar c : typed) {
+                            QTest::keyClicks(name, QString(c));
+                            if (!buttons->button(QDialogButtonBox::Open)->isEnabled()) {
+                                std::fputs("Open went grey while the name was typed\n", stderr);
+                                _exit(91);
+                            }
+                        }
+                        QTest::keyClick(name, key,
+                                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                    });
+                });
+                expect_report_of(d, reported(file));
+                d.key(1004, Qt::Key_Escape);
+            }),
+            testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST_F(DesktopWindow, AFileDroppedOnTheMainWindowIsOfferedByTheDialog) {
     const auto file = home.write("Docs/Letter.txt", "x");
     EXPECT_EXIT(run_program([&](WidgetDriver& d, WatchedBackend&) {
