@@ -1,6 +1,7 @@
 #include "run_messages.h"
 
 #include "files/error_text.h"
+#include "format.h"
 
 std::string format_text(std::string format, const std::string& value) {
     return format.replace(format.find("%s"), 2, value);
@@ -22,6 +23,14 @@ std::string hard_links_text(const std::string& path, std::uint64_t links) {
            " other name(s) (hard links) that share its content. Wiping it after the "
            "encryption would destroy the content under every one of them.\n\nRemove the other "
            "names, or encrypt a copy, then try again. Nothing has been written.";
+}
+
+std::string cut_short_text(const std::string& path, std::int64_t size) {
+    return format_text("The encrypted file %s is cut short: ", path) + std::to_string(size) +
+           " bytes, where every file that Kezmor encrypts begins with a header of " +
+           std::to_string(header_size) +
+           " bytes. It holds nothing that could be decrypted, whatever the password.\n\nNothing "
+           "has been written, and the file is left as it is.";
 }
 
 std::string path_too_long_text(std::size_t most_bytes) {

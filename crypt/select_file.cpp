@@ -108,7 +108,7 @@ class Run {
     platform::HeldFile input_;
     ProvenOutput output_;
     // How a decryption's output came to be before its password was checked.
-    // not_tried: an encryption, or a file too short for the check; not_offered: the file system
+    // not_tried: an encryption; not_offered: the file system
     // has no unnamed files, so the output gets a temporary name after the check.
     enum class EarlyOutput { not_tried, unnamed, not_offered, failed };
     EarlyOutput early_output_ = EarlyOutput::not_tried;
@@ -226,6 +226,12 @@ bool Run::analyse() {
 }
 
 bool Run::may_process() {
+    // No file the program writes is shorter than its header: one that is was cut short, and no
+    // password is to blame for what it lacks.
+    if (eflag == 1 && input_.size() < header_size) {
+        warn(cut_short_text(input_file, input_.size()));
+        return false;
+    }
     // The wipe would reach every other name of the content, which was never chosen.
     if (eflag == 0 && input_.identity().links > 1) {
         warn(hard_links_text(input_file, input_.identity().links));
@@ -256,7 +262,7 @@ bool Run::confirm() {
 // check before the copy would have told. Elsewhere the check comes first, and the output is made
 // only after it.
 void Run::create_unnamed_output() {
-    if (eflag == 0 || input_.size() < header_size) {
+    if (eflag == 0) {
         return;
     }
     if (output_.create(input_, ProvenOutput::Naming::unnamed_only)) {
@@ -338,10 +344,6 @@ bool Run::write_output() {
     if (eflag == 0 && write_id_header(output_.file(), old_ext) != 1) {
         return output_failed(std::string("the header could not be written (") +
                              platform::error_text(errno) + ")");
-    }
-
-    if (eflag == 1 && input_.size() < header_size) {
-        return output_failed("the encrypted file ends inside its header");
     }
 
     const bool check_in_copy = early_output_ == EarlyOutput::unnamed;

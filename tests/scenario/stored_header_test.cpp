@@ -40,6 +40,52 @@ INSTANTIATE_TEST_SUITE_P(Digits, SignatureDigit, testing::Values(0u, 1u, 2u, 3u)
                              return "Digit" + std::to_string(row.param + 1);
                          });
 
+// An "encrypted" file that ends inside its 20-byte header (its first 11 to 19 bytes): refused as
+// cut short before the report, whatever the password (the stored digits, from byte 14 on whole,
+// match the right one), nothing written, and the program goes on.
+struct CutShort {
+    std::size_t length;
+    const char* password;
+};
+
+class CutShortFile : public ProgramTest, public testing::WithParamInterface<CutShort> {};
+
+TEST_P(CutShortFile, IsRefusedAsCutShortWhateverThePassword) {
+    const std::string whole = encrypted(sample(3000), "secret1", "doc");
+    const std::string file = whole.substr(0, GetParam().length);
+    drive.write("Docs/REPORT.DO!", file);
+    const auto run = this->run(started(GetParam().password) +
+                               "click 1000\nchoose C:\\DOCS\\REPORT.DO!\nanswer ok\nclose\n");
+    EXPECT_EQ(run.status, 0) << run.all();
+    const std::string text =
+        "The encrypted file C:\\DOCS\\REPORT.DO! is cut short: " +
+        std::to_string(GetParam().length) +
+        " bytes, where every file that Kezmor encrypts begins with a header "
+        "of 20 bytes. It holds nothing that could be decrypted, whatever the "
+        "password.\n\nNothing has been written, and the file is left as it is.";
+    EXPECT_THAT(run.events("box"), ElementsAre(testing::_, box_line("Error", 0x30, text, 1)))
+        << run.all();
+    EXPECT_THAT(names_in("Docs"), ElementsAre("REPORT.DO!"));
+    EXPECT_TRUE(drive.read("Docs/REPORT.DO!") == file);
+}
+
+std::vector<CutShort> cut_short_rows() {
+    std::vector<CutShort> rows;
+    for (std::size_t length = 11; length < 20; ++length) {
+        rows.push_back({length, "secret1"});
+        rows.push_back({length, "secret2"});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CutShortFile, testing::ValuesIn(cut_short_rows()),
+                         [](const testing::TestParamInfo<CutShort>& row) {
+                             return std::to_string(row.param.length) + "Bytes" +
+                                    (row.param.password == std::string("secret1")
+                                         ? "RightPassword"
+                                         : "WrongPassword");
+                         });
+
 using StoredExtension = ProgramTest;
 
 // A header written by another program may hold capitals: the output's name keeps them.
