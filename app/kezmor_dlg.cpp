@@ -89,7 +89,9 @@ BOOL CKezmorDlg::OnInitDialog() {
     }
 
     DragAcceptFiles();
-    m_waitingFile = first_handed_file(*this, m_handedFiles);
+    // A handed file that cannot be chosen is told now, by its name as it was handed, not after the
+    // passwords have been typed for it.
+    m_waitingFile = handed_file_to_wait(*this, first_handed_file(*this, m_handedFiles));
     return TRUE;
 }
 

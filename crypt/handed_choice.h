@@ -13,6 +13,11 @@ struct DialogStart {
 };
 
 // The handed file is checked as the dialog checks a typed name: one that the dialog would refuse
-// gets the dialog's refusal, in a box owned by `dialog`, and the dialog then opens as it does
-// without one. max_path is the longest path the dialog's buffer holds.
+// gets the dialog's refusal, in a box owned by `dialog` that names the file as it was handed, and
+// the dialog then opens as it does without one. max_path is the longest path the dialog's buffer
+// holds.
 DialogStart handed_choice(CWnd& dialog, const std::string& handed, std::size_t max_path);
+
+// The same check, made as the file arrives: the handed file itself, or nothing after the
+// refusal's box.
+std::string handed_file_to_offer(CWnd& dialog, const std::string& handed, std::size_t max_path);

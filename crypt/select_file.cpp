@@ -479,6 +479,10 @@ void Run::shred_input() {
 
 }  // namespace
 
+std::string handed_file_to_wait(CWnd& dialog, const std::string& handed) {
+    return handed_file_to_offer(dialog, handed, max_file - 1);
+}
+
 void select_file(CWnd& dialog, const std::string& password, std::string& waiting,
                  const std::function<void()>& end_dialog) {
     Run run(dialog, password, waiting, end_dialog);

@@ -12,3 +12,8 @@
 // none): the dialog is offered it, and it is forgotten.
 void select_file(CWnd& dialog, const std::string& password, std::string& waiting,
                  const std::function<void()>& end_dialog);
+
+// A file handed to the program as it arrives, checked as the open-file dialog will check it: the
+// file, to wait for Select File, or nothing after a box that names it and says why it cannot be
+// chosen.
+std::string handed_file_to_wait(CWnd& dialog, const std::string& handed);

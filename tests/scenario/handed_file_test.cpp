@@ -62,6 +62,9 @@ class HandedFile : public ProgramTest, public testing::WithParamInterface<Handed
     std::string filled(std::string text) const {
         const std::pair<std::string, std::string> tokens[] = {
             {"{START}", started()},
+            // The disclaimer accepted, the handed file's refusal answered as the main dialog
+            // shows, then the passwords typed.
+            {"{REFUSED}", "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\n"},
             {"{F}", handed("Docs/REPORT.DOC")},
             {"{D}", handed("Docs")},
             {"{G}", handed("Docs/OTHER.TXT")},
@@ -133,7 +136,15 @@ TEST_P(HandedFile, TheDialogOffersItAndTheUserConfirms) {
     const auto all_boxes = run.events("box");
     for (std::size_t i = 1; i < all_boxes.size() && i <= c.boxes.size(); ++i) {
         const std::string caption = json_text(all_boxes[i], "caption").value_or("");
-        const std::string expected = filled(c.boxes[i - 1]);
+        std::string expected = filled(c.boxes[i - 1]);
+        // Named as handed, made absolute from the folder the program started in.
+        if (const std::size_t at = expected.find("{HANDED}"); at != std::string::npos) {
+            const std::string& file = files.front();
+            expected.replace(at, 8,
+                             file.front() == '/' || file.find(':') == 1
+                                 ? file
+                                 : host(*c.start_in ? c.start_in : "") + "/" + file);
+        }
         const bool with_text = expected.find('|') != std::string::npos;
         boxes.push_back(with_text ? caption + "|" + json_text(all_boxes[i], "text").value_or("")
                                   : caption);
@@ -187,23 +198,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         HandedCase{"a folder",
                    {"{D}"},
-                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   "{REFUSED}click 1000\nchoose-cancel\nclose\n",
                    {""},
-                   {refused + "it is a folder."}},
+                   {refused + "it is a folder."
+                              "\n\n{HANDED}"}},
         // A link that leads to a folder is no file to hand over either.
         HandedCase{"a link to a folder",
                    {"{D}/DIRLINK"},
-                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   "{REFUSED}click 1000\nchoose-cancel\nclose\n",
                    {""},
-                   {refused + "it is a folder."},
+                   {refused + "it is a folder."
+                              "\n\n{HANDED}"},
                    false,
                    "folder link",
                    true},
         HandedCase{"a missing file",
                    {"{F}.GONE"},
-                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   "{REFUSED}click 1000\nchoose-cancel\nclose\n",
                    {""},
-                   {refused + "it is not an existing file."}},
+                   {refused + "it is not an existing file."
+                              "\n\n{HANDED}"}},
         // The dialog offers the link's own name; the run refuses it as it refuses a chosen link.
         HandedCase{"a link",
                    {"{D}/LINK.DOC"},
@@ -245,28 +259,31 @@ INSTANTIATE_TEST_SUITE_P(
         HandedCase{
             "a name that ends in a dot",
             {"{D}/NOTES."},
-            "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+            "{REFUSED}click 1000\nchoose-cancel\nclose\n",
             {""},
             {refused + "\"NOTES.\": its name ends in a dot or a space, which Windows file names "
-                       "cannot do."},
+                       "cannot do."
+                       "\n\n{HANDED}"},
             false,
             "trailing dot",
             true},
         HandedCase{
             "a name ambiguous by letter case",
             {"{F}"},
-            "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+            "{REFUSED}click 1000\nchoose-cancel\nclose\n",
             {""},
             {refused + "\"REPORT.DOC\" shares its name with another entry of its folder apart from "
-                       "letter case."},
+                       "letter case."
+                       "\n\n{HANDED}"},
             false,
             "case twin",
             true},
         HandedCase{"a path longer than the dialog takes",
                    {"{D}/" + std::string(250, 'a') + "/" + std::string(250, 'b')},
-                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   "{REFUSED}click 1000\nchoose-cancel\nclose\n",
                    {""},
-                   {refused + "its path is longer than 499 characters."},
+                   {refused + "its path is longer than 499 characters."
+                              "\n\n{HANDED}"},
                    false,
                    "long path",
                    true},
@@ -324,17 +341,19 @@ INSTANTIATE_TEST_SUITE_P(
         // followed by "..": neither is taken for the folder that the text would leave.
         HandedCase{"a file's name and then up",
                    {"{F}/.."},
-                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   "{REFUSED}click 1000\nchoose-cancel\nclose\n",
                    {""},
-                   {refused + "it is not an existing file."},
+                   {refused + "it is not an existing file."
+                              "\n\n{HANDED}"},
                    false,
                    "",
                    true},
         HandedCase{"a missing folder and then up",
                    {"Nowhere/../REPORT.DOC"},
-                   "{START}click 1000\nanswer ok\nchoose-cancel\nclose\n",
+                   "{REFUSED}click 1000\nchoose-cancel\nclose\n",
                    {""},
-                   {refused + "it is not an existing file."},
+                   {refused + "it is not an existing file."
+                              "\n\n{HANDED}"},
                    false,
                    "",
                    true,
@@ -362,10 +381,12 @@ TEST_F(HandedPathBound, ThePathOfTheLongestTheDialogTakesIsOfferedAndOneMoreIsRe
         const std::string name = std::string(length - prefix - 4, 'b') + ".TXT";
         drive.write(folder + "/" + name, "bound");
         ASSERT_EQ(in_dialog(folder + "/" + name).size(), length);
-        const auto run =
-            run_with_files(started() + "click 1000\n" + (length == 500 ? "answer ok\n" : "") +
-                               "choose-cancel\nclose\n",
-                           {handed(folder + "/" + name)});
+        // One past the bound is refused as the main dialog shows, before the passwords.
+        const std::string opening =
+            length == 500 ? "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\n"
+                          : started();
+        const auto run = run_with_files(opening + "click 1000\nchoose-cancel\nclose\n",
+                                        {handed(folder + "/" + name)});
         EXPECT_EQ(run.status, 0) << run.all();
         const auto dialogs = run.events("open-file");
         ASSERT_EQ(dialogs.size(), 1u) << run.all();
@@ -376,7 +397,8 @@ TEST_F(HandedPathBound, ThePathOfTheLongestTheDialogTakesIsOfferedAndOneMoreIsRe
         EXPECT_EQ(boxes.size(), length == 499 ? 1u : 2u) << run.all();
         if (length == 500) {
             EXPECT_EQ(json_text(boxes.back(), "text"),
-                      "This file cannot be chosen: its path is longer than 499 characters.");
+                      "This file cannot be chosen: its path is longer than 499 characters.\n\n" +
+                          handed(folder + "/" + name));
         }
     }
 }
