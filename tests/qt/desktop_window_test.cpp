@@ -243,6 +243,9 @@ TEST_F(DesktopWindow, TheFileDialogRefusesAMissingNameAndStaysOpen) {
 // Beside a name that ends in a space lies the same name without it. Clicked in the list or typed,
 // the spaced name is refused with the reason and the dialog stays open: it is never handed on as
 // its neighbour, which is the file that the program's file system would open for it.
+// The middle of the row shown with the text, once the view has laid it out (defined below).
+std::optional<QPoint> shown_at(QAbstractItemView* view, const std::string& text);
+
 TEST_F(DesktopWindow, ANameThatEndsInASpaceIsRefusedAndNeverTakenForItsNeighbour) {
     home.write("Docs/a.txt ", "spaced");
     home.write("Docs/a.txt", "plain");
@@ -257,26 +260,21 @@ TEST_F(DesktopWindow, ANameThatEndsInASpaceIsRefusedAndNeverTakenForItsNeighbour
         run_program([&](WidgetDriver& d, WatchedBackend&) {
             start_select_file(d);
             d.choose(folder);
+            // Clicked where the row is when the user acts: the list may sort itself meanwhile.
             d.add("the spaced name clicked in the list, then Open", [] {
                 QFileDialog* files = file_dialog();
                 auto* view = files ? files->findChild<QTreeView*>("treeView") : nullptr;
                 auto* buttons = files ? files->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
-                if (!view || !buttons || view->model()->rowCount(view->rootIndex()) != 2) {
+                if (!view || !buttons || !shown_at(view, "a.txt ") || !shown_at(view, "a.txt")) {
                     return WidgetDriver::Action();
                 }
-                QModelIndex spaced;
-                for (int row = 0; row < 2; ++row) {
-                    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-                    if (index.data().toString() == "a.txt ") {
-                        spaced = index;
+                return WidgetDriver::Action([view, buttons] {
+                    const std::optional<QPoint> at = shown_at(view, "a.txt ");
+                    if (!at) {
+                        std::fputs("the spaced name's row went out of sight\n", stderr);
+                        _exit(92);
                     }
-                }
-                if (!spaced.isValid()) {
-                    return WidgetDriver::Action();
-                }
-                return WidgetDriver::Action([view, spaced, buttons] {
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                                      view->visualRect(spaced).center());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at);
                     QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
                 });
             });
