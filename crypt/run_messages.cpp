@@ -25,6 +25,13 @@ std::string hard_links_text(const std::string& path, std::uint64_t links) {
            "names, or encrypt a copy, then try again. Nothing has been written.";
 }
 
+std::string in_use_text(const std::string& path) {
+    return format_text("%s is in use by another program, which keeps Kezmor from opening it.\n\n",
+                       path) +
+           "Close that program (or the file in it), then choose the file again: the run can then "
+           "go through. Nothing has been written.";
+}
+
 std::string cut_short_text(const std::string& path, std::int64_t size) {
     return format_text("The encrypted file %s is cut short: ", path) + std::to_string(size) +
            " bytes, where every file that Kezmor encrypts begins with a header of " +

@@ -15,6 +15,8 @@ std::string path_too_long_text(std::size_t most_bytes);
 std::string not_a_file_text(const std::string& path, platform::FileKind kind);
 std::string unreadable_text(const std::string& path, int error);
 std::string hard_links_text(const std::string& path, std::uint64_t links);
+// After "(ref 20)": the file could not be opened because another program holds it.
+std::string in_use_text(const std::string& path);
 // An encrypted file that ends inside the header every encrypted file begins with.
 std::string cut_short_text(const std::string& path, std::int64_t size);
 // For check_output_name's refusals; error is errno for a folder that could not be read.

@@ -203,8 +203,13 @@ bool Run::analyse() {
         } else if (analysed == unreadable) {
             warn(unreadable_text(input_file, errno));
         } else {
-            // The file cannot be read: a report would show another file's size.
+            // The file cannot be read: a report would show another file's size. Where another
+            // program holds it, the user is told what to do about that.
+            const bool in_use = platform::used_by_another_program(errno);
             warn("Input file could not be opened for reading. (ref 20)");
+            if (in_use) {
+                warn(in_use_text(input_file));
+            }
         }
         return false;
     }

@@ -9,6 +9,10 @@ std::string error_text(int error) {
     return std::strerror(error);
 }
 
+bool used_by_another_program(int) {
+    return false;
+}
+
 CarriedError carry_error() {
     return {errno, 0, nullptr};
 }

@@ -10,6 +10,11 @@ namespace platform {
 // break); otherwise the C library's text for errno.
 std::string error_text(int error);
 
+// Whether the failure whose errno is error came of another program's use of the file (on Windows,
+// a sharing or lock violation: a program that holds the file open for writing); never on Linux,
+// whose locks do not keep a file from being read.
+bool used_by_another_program(int error);
+
 // A failure taken from the thread whose file call failed, to be told on another: errno, and on
 // Windows the Windows error or reason that the file layer recorded beside it, which are the
 // failing thread's own.

@@ -56,6 +56,12 @@ std::string error_text(int error) {
     return std::strerror(error);
 }
 
+bool used_by_another_program(int error) {
+    const RecordedError recorded = recorded_error();
+    return recorded.errno_value == error &&
+           (recorded.code == ERROR_SHARING_VIOLATION || recorded.code == ERROR_LOCK_VIOLATION);
+}
+
 CarriedError carry_error() {
     const int error = errno;
     const RecordedError recorded = recorded_error();

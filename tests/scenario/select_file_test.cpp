@@ -98,6 +98,35 @@ TEST_F(SelectFile, ALongFileIsEncryptedAndDecryptedInPartsByteForByte) {
     EXPECT_TRUE(trash("LONG.DA!") == encrypted(plain, "secret1", "dat"));
 }
 
+// On Windows a file that another program has open for writing (an editor, sharing reading only)
+// cannot be held: after "(ref 20)" the user is told why, and what lets the run go through.
+TEST_F(SelectFile, AFileAnotherProgramHoldsIsToldAsInUse) {
+    if (!windows_program()) {
+        GTEST_SKIP() << "a file shared for reading only is Windows'";
+    }
+    const std::string plain = sample(1200);
+    drive.write("Docs/DATA.TXT", plain);
+    ProgramOptions held;
+    held.env["KEZMOR_CHANGE_AT"] = "create_file:input:1";
+    held.env["KEZMOR_CHANGE"] = "hold";
+    const auto run = this->run(
+        started() + "click 1000\nchoose C:\\DOCS\\DATA.TXT\nanswer ok\nanswer ok\nclose\n", held);
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.events("box"),
+                ElementsAre(testing::_,
+                            box_line("Error", 0x30,
+                                     "Input file could not be opened for reading. (ref 20)", 1),
+                            box_line("Error", 0x30,
+                                     "C:\\DOCS\\DATA.TXT is in use by another program, which "
+                                     "keeps Kezmor from opening it.\n\nClose that program (or the "
+                                     "file in it), then choose the file again: the run can then go "
+                                     "through. Nothing has been written.",
+                                     1)))
+        << run.all();
+    EXPECT_THAT(names_in("Docs"), ElementsAre("DATA.TXT"));
+    EXPECT_TRUE(drive.read("Docs/DATA.TXT") == plain);
+}
+
 TEST_F(SelectFile, ADriveWithoutARecycleBinKeepsTheEncryptedFile) {
     if (!windows_program()) {
         GTEST_SKIP() << "the shell's deletion for good is Windows'";

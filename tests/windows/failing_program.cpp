@@ -9,13 +9,13 @@
 // ("recycle:input:1"), or the stand-in bin's move after the shell asked its sink
 // ("shell_moves:input:1"), and KEZMOR_CHANGE what another program tries on the input just before
 // it: "append" (opens it for writing and adds bytes), "save_over" (saves a new version over its
-// name, as an editor does), "delete", "rename", or "replace" (renames it and saves a new file under
-// its name); what came of it is told on the standard error stream ("kezmor-failing: save_over
-// refused: 5", with the Windows error, or "kezmor-failing: save_over made"). A failure chosen
-// that no call met is told on the standard error stream, and the program then ends with status
-// 4: its row tests nothing. KEZMOR_CALL_LOG names a file that gets every call, one a line, when
-// the program ends: what a new row is written from. Built for the tests only: the program itself
-// has no such switch.
+// name, as an editor does), "hold" (opens it for writing, sharing reading only, and keeps it open,
+// as an editor does), "delete", "rename", or "replace" (renames it and saves a new file under its
+// name); what came of it is told on the standard error stream ("kezmor-failing: save_over refused:
+// 5", with the Windows error, or "kezmor-failing: save_over made"). A failure chosen that no call
+// met is told on the standard error stream, and the program then ends with status 4: its row tests
+// nothing. KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program ends:
+// what a new row is written from. Built for the tests only: the program itself has no such switch.
 
 #include <windows.h>
 
@@ -55,6 +55,10 @@ DWORD change(FailingWindowsCalls& calls, const std::string& what, const std::wst
                 SetLastError(error);
             }
         }
+    } else if (what == "hold") {
+        // An editor that has the file open for writing, sharing reading only, until it ends.
+        made = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr) != INVALID_HANDLE_VALUE;
     } else if (what == "delete") {
         made = DeleteFileW(name.c_str());
     } else if (what == "rename") {
