@@ -17,17 +17,3 @@ std::vector<std::string> dropped_files(HDROP drop) {
     }
     return files;
 }
-
-std::string first_handed_file(CWnd& dialog, const std::vector<std::string>& files) {
-    if (files.empty()) {
-        return {};
-    }
-    if (files.size() > 1) {
-        std::string text = "KEZMOR processes one file at a time.\n\n";
-        text +=
-            "Of the " + std::to_string(files.size()) + " files it was given, it takes the first:\n";
-        text += files.front();
-        dialog.MessageBox(text.c_str(), "One File at a Time", MB_ICONINFORMATION);
-    }
-    return files.front();
-}

@@ -1,6 +1,6 @@
 #pragma once
-// Files handed to the program: named on its command line, or dropped on the main dialog. The
-// program works on one file at a time.
+// Files handed to the program: named on its command line, or dropped on the main dialog. They
+// wait their turn (WaitingFiles): the program works on one file at a time.
 
 #include <string>
 #include <vector>
@@ -17,7 +17,3 @@ class CKezmorCommandLine : public CCommandLineInfo {
 
 // The files of a drop, in the order the window system gives them.
 std::vector<std::string> dropped_files(HDROP drop);
-
-// The first of the files, which becomes the open-file dialog's choice in waiting; when there are
-// more, a box owned by `dialog` tells the user that only the first is taken. Empty for none.
-std::string first_handed_file(CWnd& dialog, const std::vector<std::string>& files);

@@ -90,8 +90,8 @@ BOOL CKezmorDlg::OnInitDialog() {
 
     DragAcceptFiles();
     // A handed file that cannot be chosen is told now, by its name as it was handed, not after the
-    // passwords have been typed for it.
-    m_waitingFile = handed_file_to_wait(*this, first_handed_file(*this, m_handedFiles));
+    // passwords have been typed for it; the others wait their turn.
+    m_waitingFiles.arrive(*this, m_handedFiles);
     return TRUE;
 }
 
@@ -147,7 +147,7 @@ void CKezmorDlg::OnSelectFile() {
     if (!validate_passwords(*this, m_password, m_passwordAgain, password)) {
         return;
     }
-    select_file(*this, password, m_waitingFile, [this] { OnOK(); });
+    select_file(*this, password, m_waitingFiles, [this] { OnOK(); });
     crt::wipe(password);  // the entries keep theirs; this copy was the run's
     // Files dropped while the run worked have waited in the queue: they were refused then, as
     // every other input was.
@@ -157,16 +157,19 @@ void CKezmorDlg::OnSelectFile() {
     }
 }
 
-// A drop names the file, and Select File is pressed for it. One run at a time: while a box or a
-// dialog of the program is open, a drop starts nothing.
+// Dropped files join those in waiting; where none waited, Select File is pressed for the first of
+// them. One run at a time: while a box or a dialog of the program is open, a drop starts nothing.
 void CKezmorDlg::OnDropFiles(HDROP drop) {
     const std::vector<std::string> files = dropped_files(drop);
     DragFinish(drop);
     if (!IsWindowEnabled() || files.empty()) {
         return;
     }
-    m_waitingFile = first_handed_file(*this, files);
-    OnSelectFile();
+    const bool none_waited = m_waitingFiles.empty();
+    m_waitingFiles.arrive(*this, files);
+    if (none_waited && !m_waitingFiles.empty()) {
+        OnSelectFile();
+    }
 }
 
 void CKezmorDlg::OnChangePassword() {

@@ -6,6 +6,7 @@
 
 #include "afx/ddx.h"
 #include "afx/dialog.h"
+#include "waiting_files.h"
 
 class CKezmorDlg : public CDialog {
   public:
@@ -17,9 +18,10 @@ class CKezmorDlg : public CDialog {
     CString m_password;
     CString m_passwordAgain;
     HICON m_hIcon = nullptr;
-    // The files the program was started with, and the open-file dialog's choice in waiting.
+    // The files the program was started with, and those that wait their turn in the open-file
+    // dialog.
     std::vector<std::string> m_handedFiles;
-    std::string m_waitingFile;
+    WaitingFiles m_waitingFiles;
 
     DECLARE_MESSAGE_MAP()
 

@@ -2,11 +2,10 @@
 
 #include "files/handed_file.h"
 
-namespace {
-
-// The handed file as the dialog would take it; `problem` says why it would not, after a box that
-// names the file as it was handed (a typo on the command line shows there).
-platform::HandedFile checked(CWnd& dialog, const std::string& handed, std::size_t max_path) {
+// A problem is told in a box that names the file as it was handed: a typo on the command line
+// shows there.
+platform::HandedFile checked_handed_file(CWnd& dialog, const std::string& handed,
+                                         std::size_t max_path) {
     platform::HandedFile file = platform::check_handed_file(handed);
     if (file.problem.empty() && file.windows.size() > max_path) {
         file.problem = "its path is longer than " + std::to_string(max_path) + " characters";
@@ -18,20 +17,11 @@ platform::HandedFile checked(CWnd& dialog, const std::string& handed, std::size_
     return file;
 }
 
-}  // namespace
-
-std::string handed_file_to_offer(CWnd& dialog, const std::string& handed, std::size_t max_path) {
-    if (handed.empty() || !checked(dialog, handed, max_path).problem.empty()) {
-        return {};
-    }
-    return handed;
-}
-
 DialogStart handed_choice(CWnd& dialog, const std::string& handed, std::size_t max_path) {
     if (handed.empty()) {
         return {};
     }
-    const platform::HandedFile file = checked(dialog, handed, max_path);
+    const platform::HandedFile file = checked_handed_file(dialog, handed, max_path);
     if (!file.problem.empty()) {
         return {};
     }

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "afx/wnd.h"
+#include "files/handed_file.h"
+
+// The longest path the open-file dialog's buffer holds (its 500 bytes, less the terminator).
+inline constexpr std::size_t longest_dialog_path = 499;
 
 struct DialogStart {
     std::string folder;  // the folder the dialog shows first; empty for the dialog's own choice
@@ -18,6 +22,7 @@ struct DialogStart {
 // holds.
 DialogStart handed_choice(CWnd& dialog, const std::string& handed, std::size_t max_path);
 
-// The same check, made as the file arrives: the handed file itself, or nothing after the
-// refusal's box.
-std::string handed_file_to_offer(CWnd& dialog, const std::string& handed, std::size_t max_path);
+// The same check, made as the file arrives: the file as the platform finds it, with its Windows
+// name, or a problem, told in the refusal's box.
+platform::HandedFile checked_handed_file(CWnd& dialog, const std::string& handed,
+                                         std::size_t max_path);

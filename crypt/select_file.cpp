@@ -32,12 +32,12 @@
 
 namespace {
 
-constexpr DWORD max_file = 500;
+constexpr DWORD max_file = longest_dialog_path + 1;
 
 // One run's view of its input and output, and the boxes it shows.
 class Run {
   public:
-    Run(CWnd& dialog, const std::string& password, std::string& waiting,
+    Run(CWnd& dialog, const std::string& password, WaitingFiles& waiting,
         const std::function<void()>& end_dialog)
         : dialog_(dialog), password_(password), waiting_(waiting), end_dialog_(end_dialog) {}
 
@@ -70,6 +70,7 @@ class Run {
     }
     [[noreturn]] void tell_invalid_password() {
         tell("You entered an invalid password.");
+        waiting_.tell_left_waiting(dialog_);
         end_process();
     }
     bool output_failed(const std::string& why) {
@@ -102,7 +103,7 @@ class Run {
 
     CWnd& dialog_;
     const std::string& password_;
-    std::string& waiting_;
+    WaitingFiles& waiting_;
     const std::function<void()>& end_dialog_;
 
     platform::HeldFile input_;
@@ -140,7 +141,7 @@ void Run::operator()() {
 
 bool Run::choose_file() {
     // The choice in waiting is offered to this dialog alone.
-    const DialogStart start = handed_choice(dialog_, std::exchange(waiting_, {}), max_file - 1);
+    const DialogStart start = handed_choice(dialog_, waiting_.take_next(), longest_dialog_path);
     char file[max_file] = {};
     start.name.copy(file, max_file - 1);
     char file_title[99] = {};
@@ -484,11 +485,7 @@ void Run::shred_input() {
 
 }  // namespace
 
-std::string handed_file_to_wait(CWnd& dialog, const std::string& handed) {
-    return handed_file_to_offer(dialog, handed, max_file - 1);
-}
-
-void select_file(CWnd& dialog, const std::string& password, std::string& waiting,
+void select_file(CWnd& dialog, const std::string& password, WaitingFiles& waiting,
                  const std::function<void()>& end_dialog) {
     Run run(dialog, password, waiting, end_dialog);
     run();

@@ -5,15 +5,11 @@
 #include <string>
 
 #include "afx/wnd.h"
+#include "waiting_files.h"
 
 // Runs the command for a password that the password rules have accepted. Its boxes are owned by
 // `dialog`; end_dialog ends the main dialog as its OK button does, before the process ends.
-// `waiting` is a file handed to the program, the open-file dialog's choice in waiting (empty for
-// none): the dialog is offered it, and it is forgotten.
-void select_file(CWnd& dialog, const std::string& password, std::string& waiting,
+// `waiting` holds the files handed to the program: the dialog is offered the next, which the run
+// takes off the list; where a wrong password ends the program, the files left are named first.
+void select_file(CWnd& dialog, const std::string& password, WaitingFiles& waiting,
                  const std::function<void()>& end_dialog);
-
-// A file handed to the program as it arrives, checked as the open-file dialog will check it: the
-// file, to wait for Select File, or nothing after a box that names it and says why it cannot be
-// chosen.
-std::string handed_file_to_wait(CWnd& dialog, const std::string& handed);

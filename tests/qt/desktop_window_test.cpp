@@ -894,14 +894,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "drop",
                  "file://{DOCS}/100%25.txt",
                  "100%.txt"},
-        // The newline reaches the program, which refuses a name that Windows cannot hold.
+        // The newline reaches the program, which refuses a name that Windows cannot hold as the
+        // file arrives: it does not wait, and no dialog opens for it.
         NameCase{"dropped with a newline",
                  {"a\nb.txt", "a%0Ab.txt"},
                  "drop",
                  "file://{DOCS}/a%0Ab.txt",
                  "",
                  "\"a\nb.txt\": its name holds a character that Windows file names cannot hold",
-                 true},
+                 false},
         NameCase{"dropped from localhost",
                  {"Letter.txt"},
                  "drop",

@@ -37,9 +37,17 @@ void PrintTo(const HandedCase& c, std::ostream* out) {
 }
 
 const std::string refused = "Select File|This file cannot be chosen: ";
-const std::string one_at_a_time =
-    "One File at a Time|KEZMOR processes one file at a time.\n\nOf the 2 files it was given, it "
-    "takes the first:\n{F}";
+// The box that tells of files waiting their turn, with the files' lines in place of {LIST}.
+const std::string waiting =
+    "Files in Waiting|KEZMOR processes one file at a time. These {N} files wait their turn, in "
+    "this order:\n\n{LIST}\nEach in turn is shown in the open-file dialog when you press Select "
+    "File, for you to confirm it there. Cancelling the dialog skips a file; Exit stops.";
+std::string waiting_box(const std::string& count, const std::string& list) {
+    std::string text = waiting;
+    text.replace(text.find("{N}"), 3, count);
+    text.replace(text.find("{LIST}"), 6, list);
+    return text;
+}
 const std::string encrypt = "{START}click 1000\nchoose {W}\nanswer yes\nanswer ok\nclose\n";
 
 class HandedFile : public ProgramTest, public testing::WithParamInterface<HandedCase> {
@@ -69,6 +77,7 @@ class HandedFile : public ProgramTest, public testing::WithParamInterface<Handed
             {"{D}", handed("Docs")},
             {"{G}", handed("Docs/OTHER.TXT")},
             {"{W}", in_dialog("Docs/REPORT.DOC")},
+            {"{WG}", in_dialog("Docs/OTHER.TXT")},
             {"{WL}", in_dialog("Docs/LINK.DOC")},
         };
         for (const auto& [token, value] : tokens) {
@@ -227,17 +236,49 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    "link",
                    true},
+        // Files handed together wait their turn, in the order handed: each Select File offers
+        // the next, whatever the run before it came to.
         HandedCase{"several files on the command line",
                    {"{F}", "{G}"},
                    "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\n"
-                   "choose-cancel\nclose\n",
-                   {"REPORT.DOC"},
-                   {one_at_a_time}},
+                   "choose-cancel\nclick 1000\nchoose-cancel\nclick 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT", ""},
+                   {waiting_box("2", "{W}\n{WG}\n")}},
         HandedCase{"several files dropped",
                    {},
-                   "{START}drop {F}\t{G}\nanswer ok\nchoose-cancel\nclose\n",
-                   {"REPORT.DOC"},
-                   {one_at_a_time}},
+                   "{START}drop {F}\t{G}\nanswer ok\nchoose-cancel\nclick 1000\nchoose-cancel\n"
+                   "close\n",
+                   {"REPORT.DOC", "OTHER.TXT"},
+                   {waiting_box("2", "{W}\n{WG}\n")}},
+        HandedCase{"a run, then a No, then no file waits",
+                   {"{F}", "{G}"},
+                   "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\n"
+                   "choose {W}\nanswer yes\nanswer ok\nclick 1000\nchoose {WG}\nanswer no\n"
+                   "click 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT", ""},
+                   {waiting_box("2", "{W}\n{WG}\n"), "Action", "kezmor", "Action"},
+                   true},
+        HandedCase{"a file that cannot be chosen among them",
+                   {"{F}", "{D}", "{G}"},
+                   "answer yes\nanswer ok\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\n"
+                   "click 1000\nchoose-cancel\nclick 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT"},
+                   {refused + "it is a folder.\n\n{D}", waiting_box("2", "{W}\n{WG}\n")}},
+        HandedCase{"a file gone by its turn",
+                   {"{F}", "{F}"},
+                   "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\n"
+                   "choose {W}\nanswer yes\nanswer ok\nclick 1000\nanswer ok\nchoose-cancel\n"
+                   "close\n",
+                   {"REPORT.DOC", ""},
+                   {waiting_box("2", "{W}\n{W}\n"), "Action", "kezmor",
+                    refused + "it is not an existing file.\n\n{F}"},
+                   true},
+        HandedCase{"a drop joining a file in waiting",
+                   {"{F}"},
+                   "{START}drop {G}\nanswer ok\nclick 1000\nchoose-cancel\nclick 1000\n"
+                   "choose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT"},
+                   {waiting_box("2", "{W}\n{WG}\n")}},
         // The passwords are checked first; a refusal keeps the file for the next Select File.
         HandedCase{"kept over a password refusal",
                    {"{F}"},
@@ -429,6 +470,34 @@ TEST_F(HandedPathBound, AFileAtTheRootOpensTheDialogInTheRoot) {
     ASSERT_EQ(dialogs.size(), 1u) << run.all();
     EXPECT_EQ(json_text(dialogs[0], "initial_dir"), root) << run.all();
     EXPECT_EQ(json_text(dialogs[0], "initial_file"), file.substr(file.find_last_of("/\\") + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A wrong password ends the program, as it always does; the files still waiting are named first,
+// so that none is left unsaid.
+class FilesLeftWaiting : public HandedFile {};
+
+TEST_F(FilesLeftWaiting, AreNamedBeforeAWrongPasswordEndsTheProgram) {
+    const std::string stored = encrypted(sample(3000), "secret2", "txt");
+    drive.write("Docs/DATA.TX!", stored);
+    drive.write("Docs/OTHER.TXT", "other");
+    const auto run = run_with_files(
+        "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\nchoose " +
+            in_dialog("Docs/DATA.TX!") + "\nanswer yes\nanswer ok\nanswer ok\n",
+        {handed("Docs/DATA.TX!"), handed("Docs/OTHER.TXT")});
+    EXPECT_EQ(run.status, 1) << run.all();
+    const auto boxes = run.events("box");
+    ASSERT_EQ(boxes.size(), 5u) << run.all();
+    EXPECT_EQ(json_text(boxes[3], "text"), "You entered an invalid password.");
+    EXPECT_EQ(json_text(boxes[4], "caption"), "Files in Waiting");
+    EXPECT_EQ(json_text(boxes[4], "text"),
+              "These files were waiting their turn and have not been processed:\n\n" +
+                  in_dialog("Docs/OTHER.TXT") + "\n");
+    EXPECT_TRUE(drive.read("Docs/DATA.TX!") == stored);
+    EXPECT_TRUE(exists("Docs/OTHER.TXT"));
 }
 
 }  // namespace

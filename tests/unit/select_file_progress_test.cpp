@@ -82,8 +82,8 @@ class SelectFileProgress : public DriveCTest {
         CWinApp app;
         CWnd dialog;
         set_magic();
-        std::string no_handed_file;
-        select_file(dialog, "secret1", no_handed_file, [] {});
+        WaitingFiles none;
+        select_file(dialog, "secret1", none, [] {});
         return backend.shown;
     }
 
