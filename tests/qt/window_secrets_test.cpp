@@ -101,6 +101,9 @@ void hold_for_a_look(WidgetDriver& d, int told, int looked) {
 class WindowSecrets : public testing::Test {
   protected:
     void SetUp() override {
+        if (memory_too_large_to_scan) {
+            GTEST_SKIP() << "a sanitizer's shadow memory is too large to scan";
+        }
         if (geteuid() != 0) {
             GTEST_SKIP() << "reading another process's memory needs root";
         }

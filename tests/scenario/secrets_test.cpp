@@ -26,6 +26,9 @@ class Secrets : public ProgramTest {
         if (windows_program()) {
             GTEST_SKIP() << "the memory of a process is read through Linux's /proc";
         }
+        if (memory_too_large_to_scan) {
+            GTEST_SKIP() << "a sanitizer's shadow memory is too large to scan";
+        }
         if (geteuid() != 0) {
             GTEST_SKIP() << "reading another process's memory needs root";
         }

@@ -9,6 +9,20 @@
 #include <string>
 #include <vector>
 
+// A sanitizer's shadow memory spans terabytes of mappings: the programs of such a build are not
+// scanned.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool memory_too_large_to_scan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool memory_too_large_to_scan = true;
+#else
+inline constexpr bool memory_too_large_to_scan = false;
+#endif
+#else
+inline constexpr bool memory_too_large_to_scan = false;
+#endif
+
 struct Secret {
     std::string name;   // what it is, for the message
     std::string bytes;  // what would give it away
