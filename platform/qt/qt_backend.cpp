@@ -76,7 +76,7 @@ void QtBackend::set_item_text(HWND window, int id, const std::string& text) {
     const QString value = QString::fromUtf8(text.c_str());
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (edit->echoMode() == QLineEdit::Password) {
-            forget_password(*edit);  // what it held, before it is given another text
+            overwrite(edit->text());  // what it held; its history goes once it is empty
         }
         edit->setText(value);  // answers with EN_CHANGE, as an edit does on Windows
     } else if (auto* label = qobject_cast<QLabel*>(control)) {

@@ -83,6 +83,19 @@ TEST_F(Secrets, ARunLeavesNoLongPasswordNorKeyStreamAndEmptiedEntriesNoPassword)
     EXPECT_TRUE(exists("Docs\\PLAN.TX!"));
 }
 
+// The entries emptied by the program itself, after two different passwords: the password goes
+// from memory as it goes from the entries.
+TEST_F(Secrets, EntriesThatTheProgramEmptiesLeaveNoPassword) {
+    const std::unique_ptr<ProgramSession> session = start();
+    ASSERT_TRUE(session->send("answer yes\ntype 1004 " + password + "\ntype 1005 " +
+                              password.substr(0, 30) + "\nclick 1000\nanswer ok\n"));
+    EXPECT_THAT(held(*session, the_password()), testing::IsEmpty());
+    ASSERT_TRUE(session->send("close\n"));
+    const ProgramRun run = session->finish();
+    EXPECT_EQ(run.status, 0) << run.all();
+    EXPECT_THAT(run.last("box"), testing::HasSubstr("You entered two different passwords!"));
+}
+
 // A process that is not dumpable writes no core dump, and its /proc entries belong to root, so that
 // no other process of its user can read its memory.
 class SecretsOfAnOrdinaryUser : public ProgramTest {
