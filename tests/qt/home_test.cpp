@@ -15,6 +15,7 @@
 
 #include "afx/entry.h"
 #include "paths/drives.h"
+#include "program_in_process.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
 #include "widget_driver.h"
@@ -23,28 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program in this (death-test child) process, and then `after`, which tells what is wrong with
-// what it left: the child ends with the program's status when nothing is (99 otherwise, 98 when a
-// step never came to run).
 [[noreturn]] void run_program_with(const std::function<void(WidgetDriver&)>& steps,
                                    const std::function<std::string()>& after) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kezmor";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    qtbackend::QtBackend backend;
-    platform::set_backend(&backend);
-    crt::set_observer(&backend);
-    platform::set_module_path(winpath::executable_dir() + "/kezmor");
-    WidgetDriver driver;
-    steps(driver);
-    driver.start();
-    const int status = platform::run_application();
-    const std::string wrong = after();
-    std::fputs(wrong.c_str(), stderr);
-    std::fflush(nullptr);
-    _exit(!driver.finished() ? 98 : !wrong.empty() ? 99 : status);
+    run_program_in_process(steps, after);
 }
 
 class FreshHome : public testing::Test {

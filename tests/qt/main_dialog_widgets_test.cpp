@@ -23,30 +23,17 @@
 
 #include "afx/entry.h"
 #include "paths/drives.h"
+#include "program_in_process.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
 #include "widget_driver.h"
 
 namespace {
 
-// The whole program on the Qt backend in this (death-test child) process; the child ends with
-// the program's status once every step ran (98 when a step never came to run).
+// The whole program on the Qt backend in this (death-test child) process.
 [[noreturn]] void run_program_with(const std::function<void(WidgetDriver&)>& steps) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kezmor";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    qtbackend::QtBackend backend;
-    platform::set_backend(&backend);
-    crt::set_observer(&backend);
-    platform::set_module_path(winpath::executable_dir() + "/kezmor");
-    WidgetDriver driver;
-    steps(driver);
-    driver.start();
-    const int status = platform::run_application();
-    std::fflush(nullptr);
-    _exit(driver.finished() ? status : 98);
+    run_program_in_process(steps);
 }
 
 QDialog* main_dialog() {

@@ -21,6 +21,7 @@
 
 #include "afx/entry.h"
 #include "paths/drives.h"
+#include "program_in_process.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
 #include "widget_driver.h"
@@ -32,23 +33,11 @@ namespace {
 [[noreturn]] void run_program_with(const QPalette* theme,
                                    const std::function<void(WidgetDriver&)>& steps) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kezmor";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    if (theme) {
-        QApplication::setPalette(*theme);
-    }
-    qtbackend::QtBackend backend;
-    platform::set_backend(&backend);
-    crt::set_observer(&backend);
-    platform::set_module_path(winpath::executable_dir() + "/kezmor");
-    WidgetDriver driver;
-    steps(driver);
-    driver.start();
-    const int status = platform::run_application();
-    std::fflush(nullptr);
-    _exit(driver.finished() ? status : 98);
+    run_program_in_process(steps, {}, [theme] {
+        if (theme) {
+            QApplication::setPalette(*theme);
+        }
+    });
 }
 
 // WCAG 2 relative luminance and contrast ratio.

@@ -13,36 +13,22 @@
 
 #include "afx/entry.h"
 #include "paths/drives.h"
+#include "program_in_process.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
 #include "widget_driver.h"
 
 namespace {
 
-// Runs the whole program on the Qt backend in this (child) process, with the driver's steps, and
-// ends the child with the program's status when every step ran and `verify` holds afterwards.
-// (A death test's child makes its own fixture, so the files it sees are checked here.)
+// The whole program on the Qt backend in this (death-test child) process; 95 where `verify`
+// finds what the program left wrong.
 [[noreturn]] void run_program_with(
     const std::function<void(WidgetDriver&)>& steps,
     const std::function<bool()>& verify = [] { return true; }) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kezmor";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    qtbackend::QtBackend backend;
-    platform::set_backend(&backend);
-    crt::set_observer(&backend);
-    platform::set_module_path(winpath::executable_dir() + "/kezmor");
-    WidgetDriver driver;
-    steps(driver);
-    driver.start();
-    const int status = platform::run_application();
-    std::fflush(nullptr);
-    if (!driver.finished()) {
-        _exit(98);
-    }
-    _exit(verify() ? status : 95);
+    run_program_in_process(steps, [&verify] {
+        return verify() ? std::string() : std::string("what the run left is not as expected\n");
+    });
 }
 
 class QtWindow : public testing::Test {

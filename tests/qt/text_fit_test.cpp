@@ -24,6 +24,7 @@
 
 #include "afx/entry.h"
 #include "paths/drives.h"
+#include "program_in_process.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
 #include "widget_driver.h"
@@ -31,23 +32,7 @@
 namespace {
 
 [[noreturn]] void run_program_with(const std::function<void(WidgetDriver&)>& steps) {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    static int argc = 1;
-    static char name[] = "kezmor";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    qtbackend::QtBackend backend;
-    platform::set_backend(&backend);
-    crt::set_observer(&backend);
-    platform::set_module_path(winpath::executable_dir() + "/kezmor");
-    WidgetDriver driver;
-    steps(driver);
-    driver.start();
-    const int status = platform::run_application();
-    std::fflush(nullptr);
-    _exit(driver.finished() ? status : 98);
+    run_program_in_process(steps);
 }
 
 std::string describe(const QWidget* widget) {

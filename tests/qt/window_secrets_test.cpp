@@ -25,6 +25,7 @@
 #include "memory_scan.h"
 #include "password_edit.h"
 #include "paths/drives.h"
+#include "program_in_process.h"
 #include "qt_backend.h"
 #include "temp_folder.h"
 #include "widget_driver.h"
@@ -119,51 +120,31 @@ class WindowSecrets : public testing::Test {
     // are emptied.
     [[noreturn]] void run_child(int told, int looked) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "kezmor";
-        static char* argv[] = {name, nullptr};
-        QApplication application(argc, argv);
-        qtbackend::QtBackend backend;
-        platform::set_backend(&backend);
-        crt::set_observer(&backend);
-        platform::set_module_path(winpath::executable_dir() + "/kezmor");
-        WidgetDriver d;
-        d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
-        type_password(d, 1004);
-        type_password(d, 1005);
-        d.click(1000);
-        d.choose((files.path() / "Plan.txt").string());
-        d.answer("Action", QMessageBox::Yes);
-        d.answer("kezmor", QMessageBox::Ok);
-        d.wait_until("the run's end", [] {
-            return !WidgetDriver::box("kezmor") && WidgetDriver::control(1000) &&
-                   WidgetDriver::control(1000)->isEnabled();
+        run_program_in_process([&](WidgetDriver& d) {
+            d.answer("KEZMOR Disclaimer", QMessageBox::Yes);
+            type_password(d, 1004);
+            type_password(d, 1005);
+            d.click(1000);
+            d.choose((files.path() / "Plan.txt").string());
+            d.answer("Action", QMessageBox::Yes);
+            d.answer("kezmor", QMessageBox::Ok);
+            d.wait_until("the run's end", [] {
+                return !WidgetDriver::box("kezmor") && WidgetDriver::control(1000) &&
+                       WidgetDriver::control(1000)->isEnabled();
+            });
+            hold_for_a_look(d, told, looked);
+            empty_entry(d, 1004);
+            empty_entry(d, 1005);
+            hold_for_a_look(d, told, looked);
+            d.key(1004, Qt::Key_Escape);
         });
-        hold_for_a_look(d, told, looked);
-        empty_entry(d, 1004);
-        empty_entry(d, 1005);
-        hold_for_a_look(d, told, looked);
-        d.key(1004, Qt::Key_Escape);
-        d.start();
-        const int status = platform::run_application();
-        std::fflush(nullptr);
-        _exit(d.finished() ? status : 98);
     }
 
     static std::vector<Secret> made_from_password(const std::string& password) {
         std::ifstream in(KEZMOR_KEY_FILE, std::ios::binary);
         std::ostringstream read;
         read << in.rdbuf();
-        const std::string key = read.str();
-        std::string stream;
-        std::string entries;
-        for (std::size_t n = 0; n < 64; ++n) {
-            const auto entry = static_cast<unsigned char>(password[n % password.size()]) ^
-                               static_cast<unsigned char>(key[n]);
-            stream += static_cast<char>(entry);
-            entries += std::string{static_cast<char>(entry), '\0', '\0', '\0'};
-        }
-        return {{"the key stream", stream}, {"the long password", entries}};
+        return ::made_from_password(password, read.str());
     }
 
     FoldersOfChildren children;

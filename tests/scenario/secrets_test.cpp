@@ -34,20 +34,8 @@ class Secrets : public ProgramTest {
         }
     }
 
-    // What an encryption with the password is made of, past the password itself: the key
-    // stream's bytes (the long password's low bytes, as the transform uses them), and the long
-    // password's own entries as the program keeps them, 32 bits each.
     static std::vector<Secret> made_from_password() {
-        const std::string key = installed_key_file();
-        std::string stream;
-        std::string entries;
-        for (std::size_t n = 0; n < 64; ++n) {
-            const auto entry = static_cast<unsigned char>(password[n % password.size()]) ^
-                               static_cast<unsigned char>(key[n]);
-            stream += static_cast<char>(entry);
-            entries += std::string{static_cast<char>(entry), '\0', '\0', '\0'};
-        }
-        return {{"the key stream", stream}, {"the long password", entries}};
+        return ::made_from_password(password, installed_key_file());
     }
     static std::vector<Secret> the_password() {
         return {{"the password", password},

@@ -80,3 +80,15 @@ std::string utf16le(const std::string& latin1) {
     }
     return wide;
 }
+
+std::vector<Secret> made_from_password(const std::string& password, const std::string& key) {
+    std::string stream;
+    std::string entries;
+    for (std::size_t n = 0; n < 64; ++n) {
+        const auto entry = static_cast<unsigned char>(password[n % password.size()]) ^
+                           static_cast<unsigned char>(key[n]);
+        stream += static_cast<char>(entry);
+        entries += std::string{static_cast<char>(entry), '\0', '\0', '\0'};
+    }
+    return {{"the key stream", stream}, {"the long password", entries}};
+}

@@ -38,5 +38,11 @@ std::optional<std::vector<std::string>> secrets_in_memory(pid_t pid,
 // for its next input; false after about ten seconds.
 bool wait_until_reading(pid_t pid);
 
+// What an encryption with the password is made of, past the password itself, that memory would
+// give away: the key stream's bytes (the long password's low bytes, as the transform uses them),
+// and the long password's own entries as the program keeps them, 32 bits each. `key` is the key
+// file's bytes; the password is of ASCII characters.
+std::vector<Secret> made_from_password(const std::string& password, const std::string& key);
+
 // The text as UTF-16LE, as a string class of that width holds it.
 std::string utf16le(const std::string& latin1);
