@@ -58,7 +58,8 @@ std::optional<unsigned> cores_of_cgroup() {
         if (second == std::string::npos) {
             continue;
         }
-        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        std::string controllers(1, ',');
+        controllers.append(line, first + 1, second - first - 1).push_back(',');
         const bool version_one = controllers != ",,";
         if (version_one && controllers.find(",cpu,") == std::string::npos) {
             continue;
