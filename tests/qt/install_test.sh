@@ -33,20 +33,20 @@ sendto="$prefix/share/Thunar/sendto/kezmor.desktop"
 desktop-file-validate "$sendto" || fail "desktop-file-validate refuses Thunar's Send To entry"
 
 # Every entry that starts kezmor hands it the selected files the same way, all of them to one
-# program (%F: the local paths, one argument each), whichever file manager reads it: FILE, the
-# group that holds its command, its key.
+# program (%F: the local paths, one argument each), whichever file manager reads it: the file, and
+# the group that holds its Exec line.
 key() { sed -n "/^\[$2\]/,/^\[/{s/^$3=//p}" "$1" | head -1; }
-while IFS='|' read -r file group name; do
+while IFS='|' read -r file group; do
     if [ ! -f "$prefix/$file" ]; then
         fail "no $file"
-    elif [ "$(key "$prefix/$file" "$group" "$name")" != "kezmor %F" ]; then
-        fail "$file does not start kezmor on the selected files: $(key "$prefix/$file" "$group" "$name")"
+    elif [ "$(key "$prefix/$file" "$group" Exec)" != "kezmor %F" ]; then
+        fail "$file does not start kezmor on the selected files: $(key "$prefix/$file" "$group" Exec)"
     fi
 done <<'ROWS'
-share/applications/kezmor.desktop|Desktop Entry|Exec
-share/kio/servicemenus/kezmor.desktop|Desktop Action kezmor|Exec
-share/nemo/actions/kezmor.nemo_action|Nemo Action|Exec
-share/Thunar/sendto/kezmor.desktop|Desktop Entry|Exec
+share/applications/kezmor.desktop|Desktop Entry
+share/kio/servicemenus/kezmor.desktop|Desktop Action kezmor
+share/nemo/actions/kezmor.nemo_action|Nemo Action
+share/Thunar/sendto/kezmor.desktop|Desktop Entry
 ROWS
 # Thunar offers a Send To entry that names no type for every file.
 [ -z "$(key "$sendto" "Desktop Entry" MimeType)" ] || fail "Thunar's Send To entry is offered for some types only"
