@@ -43,65 +43,22 @@ for tool in mmdebstrap chroot mount umount cpack readelf Xvfb xdotool; do
 done
 source "$(dirname "$0")/../../scripts/xvfb.sh"
 work="$build/clean-root"
-root="$work/root"
+source "$(dirname "$0")/debian_root.sh"
 xvfb_pid="" pid=""
 
-# What is mounted under the work folder, deepest first.
-mounts_under() { awk -v top="$work/" 'index($2, top) == 1 {print $2}' /proc/self/mounts | sort -r; }
-# Unmounts what is mounted under the work folder, then removes it; where something stays mounted,
-# leaves the folder (removing it would reach into what is mounted) and says so.
-clear_work() {
-    local mount
-    for mount in $(mounts_under); do
-        umount "$mount" 2>/dev/null || umount -l "$mount"
-    done
-    if [ -n "$(mounts_under)" ]; then
-        echo "FAILED: still mounted, $work left in place: $(mounts_under)"
-        return 1
-    fi
-    rm -rf --one-file-system "$work"
-}
 # Xvfb (on this machine) ends after the program, whose X connection it serves. A root that cannot
 # be cleared away fails the test, whatever its checks found.
 trap 'kill $pid 2>/dev/null; kill $xvfb_pid 2>/dev/null; wait; clear_work || exit 1' EXIT
 trap 'exit 1' INT TERM HUP
 clear_work || exit 1
-mkdir -p "$work/tmp"
+mkdir -p "$work"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 started=$SECONDS
-in_root() { chroot "$root" "$@"; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; exit 1; }
-packages=("$work"/out/kezmor_*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || { echo "FAILED: no one kezmor_*.deb"; exit 1; }
-deb=${packages[0]}
-echo "built $(basename "$deb")"
-
-# This machine's Debian sources, and those of its apt settings that say how to reach them (a
-# proxy, a mirror whose Release files are past their date); both stay in the root for its own apt.
-sources=()
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$list" ] && grep -q '^[^#]' "$list" && sources+=("$list")
-done
-[ ${#sources[@]} -gt 0 ] || { echo "FAILED: this machine has no apt sources"; exit 1; }
-apt-config dump | grep -E '^Acquire::((https?|ftp)::|Check-Valid-Until |Check-Date )' >"$work/apt.conf"
-echo "making a bookworm root from ${sources[*]}"
-TMPDIR="$work/tmp" mmdebstrap --variant=apt --mode=root --aptopt="$work/apt.conf" \
-    --skip=cleanup/apt/lists bookworm "$root" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1 ||
-    { tail -30 "$work/mmdebstrap.log"; echo "FAILED: mmdebstrap could not make the root"; exit 1; }
+make_package || exit 1
+make_root || exit 1
 echo "root made in $((SECONDS - started)) s"
-
-# As in any chroot: no service of a package starts; the root has its /proc, and a name resolver.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
-[ -e "$root/etc/resolv.conf" ] || cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc" || { echo "FAILED: cannot mount /proc in the root"; exit 1; }
-root_apt() {  # PACKAGE...: apt inside the root installs them and what they depend on
-    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@" \
-        >>"$work/apt.log" 2>&1 || { tail -30 "$work/apt.log"; return 1; }
-}
 
 cp "$deb" "$root/tmp/"
 if ! root_apt "/tmp/$(basename "$deb")"; then
@@ -129,10 +86,8 @@ dialog_font=$(in_root fc-match -f '%{family[0]}' "Liberation Sans" 2>&1)
 [ "$dialog_font" = "Liberation Sans" ] || fail "the dialogs' font Liberation Sans resolves to $dialog_font"
 
 # The installed program, as a user starts it, on this machine's X server.
-mkdir -p "$root/tmp/.X11-unix" "$root/root"
-if start_xvfb "$work" -screen 0 800x600x24 &&
-    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" &&
-    mount -o remount,bind,ro "$root/tmp/.X11-unix"; then
+mkdir -p "$root/root"
+if start_xvfb "$work" -screen 0 800x600x24 && share_x_server; then
     # chroot execs the program: $! is the program's own process.
     in_root env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
         /usr/bin/kezmor >"$work/out.log" 2>&1 &

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD: `cmake --install` into a fresh prefix gives a stripped program with its key
-# file, a desktop entry and an AppStream description that their validators accept (the latter with
-# a screenshot and a release), icons at the sizes desktops ask for (PNG of those very sizes, and a
-# scalable SVG), a manual page that groff reads without a warning, and the MIT licence.
+# install_test.sh BUILD MIME_OFFERS: `cmake --install` into a fresh prefix gives a stripped program
+# with its key file, a desktop entry and an AppStream description that their validators accept (the
+# latter with a screenshot and a release), the file managers' entries, each handing the selected
+# files as the desktop entry does, the type of Kezmor's encrypted files, which alone opens in it
+# (GIO's choice, and KDE's rule as MIME_OFFERS applies it), icons at the sizes desktops ask for (PNG
+# of those very sizes, and a scalable SVG), a manual page that groff reads without a warning, and
+# the MIT licence.
 set -u
 build=$1
-for tool in desktop-file-validate appstreamcli groff readelf; do
+mime_offers=$2
+for tool in desktop-file-validate appstreamcli groff readelf gio update-desktop-database update-mime-database; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 prefix=$(mktemp -d)
@@ -23,12 +27,32 @@ readelf -S "$program" 2>/dev/null | grep -q '\.symtab' && fail "the installed pr
 
 entry="$prefix/share/applications/kezmor.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
-grep -qx "Exec=kezmor %F" "$entry" && grep -qx "Icon=kezmor" "$entry" || fail "the entry does not start kezmor on the files with its icon"
-grep -qx "MimeType=application/octet-stream;" "$entry" || fail "the entry does not offer kezmor for any file"
+grep -qx "Icon=kezmor" "$entry" || fail "the entry does not show kezmor's icon"
+grep -qx "MimeType=application/x-kezmor-encrypted;" "$entry" || fail "the entry does not name kezmor's own type alone"
+sendto="$prefix/share/Thunar/sendto/kezmor.desktop"
+desktop-file-validate "$sendto" || fail "desktop-file-validate refuses Thunar's Send To entry"
+
+# Every entry that starts kezmor hands it the selected files the same way, all of them to one
+# program (%F: the local paths, one argument each), whichever file manager reads it: the file, and
+# the group that holds its Exec line.
+key() { sed -n "/^\[$2\]/,/^\[/{s/^$3=//p}" "$1" | head -1; }
+while IFS='|' read -r file group; do
+    if [ ! -f "$prefix/$file" ]; then
+        fail "no $file"
+    elif [ "$(key "$prefix/$file" "$group" Exec)" != "kezmor %F" ]; then
+        fail "$file does not start kezmor on the selected files: $(key "$prefix/$file" "$group" Exec)"
+    fi
+done <<'ROWS'
+share/applications/kezmor.desktop|Desktop Entry
+share/kio/servicemenus/kezmor.desktop|Desktop Action kezmor
+share/nemo/actions/kezmor.nemo_action|Nemo Action
+share/Thunar/sendto/kezmor.desktop|Desktop Entry
+ROWS
+# Thunar offers a Send To entry that names no type for every file.
+[ -z "$(key "$sendto" "Desktop Entry" MimeType)" ] || fail "Thunar's Send To entry is offered for some types only"
 
 # The right-click entries, each in its file manager's own format (desktop-file-validate knows
 # neither): Dolphin's service menu, a KDE service with one action, and Nemo's action.
-key() { sed -n "/^\[$2\]/,/^\[/{s/^$3=//p}" "$1" | head -1; }
 menu="$prefix/share/kio/servicemenus/kezmor.desktop"
 if [ -f "$menu" ]; then
     [ "$(key "$menu" "Desktop Entry" Type)" = Service ] || fail "the service menu is no KDE service"
@@ -50,30 +74,77 @@ else
     fail "no Nemo action"
 fi
 
-# Installing changes no default that GIO (GNOME Files, Nemo, Thunar) gives: kezmor names no type
-# but application/octet-stream, so another program's types keep it as their default even with
-# kezmor's folder ahead of the other's; for application/octet-stream itself, the default that the
-# system names (its mimeapps.list) holds, and kezmor is offered beside it.
-if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; then
-    other="$prefix.other"
-    mkdir -p "$other/applications" "$other/empty" "$other/config"
-    printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %%f\nMimeType=text/plain;image/png;application/pdf;application/zip;application/octet-stream;\n' \
-        >"$other/applications/viewer.desktop"
-    printf '[Default Applications]\napplication/octet-stream=viewer.desktop;\n' >"$other/config/mimeapps.list"
-    update-desktop-database "$other/applications" "$prefix/share/applications"
-    default_for() {  # the folders holding desktop entries, a type
-        env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$other/empty" XDG_CONFIG_HOME="$other/empty" \
-            XDG_CONFIG_DIRS="$other/config" XDG_DATA_DIRS="$1:/usr/share" gio mime "$2" 2>&1
-    }
-    for type in text/plain image/png application/pdf application/zip application/octet-stream; do
-        before=$(default_for "$other" "$type" | head -1)
-        after=$(default_for "$prefix/share:$other" "$type" | head -1)
-        [ "$before" = "$after" ] || fail "installing changes the default for $type: $before, then $after"
-    done
-    default_for "$prefix/share:$other" application/octet-stream | grep -qx "$(printf '\t')kezmor.desktop" ||
-        fail "GIO does not offer kezmor for a file of no known type"
-    rm -rf "$other"
+# Which files open in kezmor. The package installs the type of its encrypted files; Debian's
+# shared-mime-info compiles it by a trigger, as update-mime-database does here. The folder "system"
+# holds the system's types and no program, as a desktop that has no other program for a type.
+mime_work="$prefix.mime"
+mkdir -p "$mime_work/system" "$mime_work/empty" "$mime_work/files" "$mime_work/other/applications" \
+    "$mime_work/other/config"
+trap 'rm -rf "$prefix" "$mime_work"' EXIT
+ln -s /usr/share/mime "$mime_work/system/mime"
+if [ -f "$prefix/share/mime/packages/kezmor.xml" ]; then
+    update-mime-database "$prefix/share/mime" >"$mime_work/update.log" 2>&1 ||
+        fail "update-mime-database refuses kezmor.xml: $(cat "$mime_work/update.log")"
+else
+    fail "no share/mime/packages/kezmor.xml"
 fi
+update-desktop-database "$prefix/share/applications"
+in_desktop() {  # DATA_DIRS COMMAND...: COMMAND as a desktop whose data folders are DATA_DIRS sees it
+    env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$mime_work/empty" XDG_CONFIG_HOME="$mime_work/empty" \
+        XDG_CONFIG_DIRS="$mime_work/empty" XDG_DATA_DIRS="$1" "${@:2}" 2>&1
+}
+gio_type() { in_desktop "$prefix/share:$mime_work/system" gio info -a standard::content-type "$1" |
+    sed -n 's/^ *standard::content-type: //p'; }
+gio_default() { in_desktop "$prefix/share:$mime_work/system" gio mime "$1" | sed -n '1s/^Default application for .*: //p'; }
+# A file of each kind, its content (printf's format), the type both GIO and Qt find for it, and
+# whether kezmor opens it when no other program does: by GIO's default, and by KDE's rule (Dolphin
+# offers every program that names the file's type or a type it inherits, and in KDE's type
+# database every type inherits application/octet-stream).
+header='~TARV\x1atxt\x001a2b\x00\x00\x00\x00\x00\x00'
+while IFS='|' read -r name content type opens; do
+    printf "$content" >"$mime_work/files/$name"
+    found=$(gio_type "$mime_work/files/$name")
+    [ "$found" = "$type" ] || fail "GIO takes $name for $found, not $type"
+    default=$(gio_default "$type")
+    if [ "$opens" = yes ]; then
+        [ "$default" = kezmor.desktop ] || fail "GIO opens $name ($type) in \"$default\", not in kezmor"
+    else
+        [ "$default" != kezmor.desktop ] || fail "GIO opens $name ($type) in kezmor"
+    fi
+    [ "$opens" = yes ] && expected="$type offered" || expected="$type not offered"
+    kde=$(in_desktop "$prefix/share:$mime_work/system" "$mime_offers" "$(key "$entry" "Desktop Entry" MimeType)" \
+        "$mime_work/files/$name")
+    [ "$kde" = "$expected" ] || fail "by KDE's rule $name is \"$kde\", not \"$expected\""
+done <<ROWS
+Note.txt|A note.\n|text/plain|no
+Report.pdf|%%PDF-1.4\n%%%%EOF\n|application/pdf|no
+Photo.png|\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR|image/png|no
+Data|\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\xfe\xff|application/octet-stream|no
+X.TX!|${header}body|application/x-kezmor-encrypted|yes
+README.__!|${header}body|application/x-kezmor-encrypted|yes
+INDEX.HTML!|${header}body|application/x-kezmor-encrypted|yes
+Renamed|${header}body|application/x-kezmor-encrypted|yes
+ROWS
+# Open With still lists kezmor among all programs for any file: its entry is shown in menus.
+grep -Eqx '(NoDisplay|Hidden)=true|(OnlyShowIn|NotShowIn)=.*' "$entry" && fail "the entry is kept out of the lists of programs"
+
+# Installing changes no default that another program has: another program's types keep it as their
+# default even with kezmor's folder ahead of the other's, and for application/octet-stream the
+# default that the system names (its mimeapps.list) holds.
+other="$mime_work/other"
+printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %%f\nMimeType=text/plain;image/png;application/pdf;application/zip;application/octet-stream;\n' \
+    >"$other/applications/viewer.desktop"
+printf '[Default Applications]\napplication/octet-stream=viewer.desktop;\n' >"$other/config/mimeapps.list"
+update-desktop-database "$other/applications"
+default_for() {  # the folders holding desktop entries, a type
+    env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$mime_work/empty" XDG_CONFIG_HOME="$mime_work/empty" \
+        XDG_CONFIG_DIRS="$other/config" XDG_DATA_DIRS="$1:$mime_work/system" gio mime "$2" 2>&1
+}
+for type in text/plain image/png application/pdf application/zip application/octet-stream; do
+    before=$(default_for "$other" "$type" | head -1)
+    after=$(default_for "$prefix/share:$other" "$type" | head -1)
+    [ "$before" = "$after" ] || fail "installing changes the default for $type: $before, then $after"
+done
 metainfo="$prefix/share/metainfo/org.example.kezmor.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
 grep -q "<launchable type=\"desktop-id\">kezmor.desktop</launchable>" "$metainfo" ||

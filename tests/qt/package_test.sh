@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD [LIBRARY...]: the Debian package that CPack makes from BUILD holds what a
 # desktop needs (the stripped program, its key file where the program looks for drive C:, the
-# desktop entry, the icons, the AppStream description, the compressed manual page, the copyright
-# file and a Debian changelog) and no maintainer script; its dependencies are those of the
-# libraries the program is linked with and of each LIBRARY (a soname) that it opens at run time,
-# and the fonts that its dialogs are measured for; lintian finds no error and no warning but those
-# the README explains. It installs with dpkg into a folder of its own (its dependencies checked
-# against this machine's packages), the installed program finds its key file and opens its windows
-# under Xvfb, and removing the package leaves nothing behind.
+# desktop entry, the file managers' entries, the type of its encrypted files, the icons, the
+# AppStream description, the compressed manual page, the copyright file and a Debian changelog) and
+# no maintainer script; its dependencies are those of the libraries the program is linked with and
+# of each LIBRARY (a soname) that it opens at run time, and the fonts that its dialogs are measured
+# for; lintian finds no error and no warning but those the README explains. It installs with dpkg
+# into a folder of its own (its dependencies checked against this machine's packages), the
+# installed program finds its key file and opens its windows under Xvfb, and removing the package
+# leaves nothing behind.
 set -u
 build=$1
 shift
@@ -41,9 +42,12 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
     has -rw-r--r-- /usr/share/icons/hicolor/$size/apps/kezmor.png
 done
 has -rw-r--r-- /usr/share/icons/hicolor/scalable/apps/kezmor.svg
-# The file managers' right-click entries (Dolphin's service menu, Nemo's action).
+# The file managers' entries (Dolphin's service menu, Nemo's action, Thunar's Send To), and the type
+# of the encrypted files, which shared-mime-info's trigger compiles.
 has -rw-r--r-- /usr/share/kio/servicemenus/kezmor.desktop
 has -rw-r--r-- /usr/share/nemo/actions/kezmor.nemo_action
+has -rw-r--r-- /usr/share/Thunar/sendto/kezmor.desktop
+has -rw-r--r-- /usr/share/mime/packages/kezmor.xml
 has -rw-r--r-- /usr/share/man/man1/kezmor.1.gz
 has -rw-r--r-- /usr/share/doc/kezmor/copyright
 has -rw-r--r-- /usr/share/doc/kezmor/changelog.Debian.gz
