@@ -49,8 +49,9 @@ const FailureRow rows[] = {
     {"input's attributes refused", false, 5000, "get_attributes:input:1:" ACCESS_DENIED,
      When::before_report, "Input file could not be opened for reading. (ref 20)", 0,
      Left::nothing_changed},
+    // After "(ref 20)", a second box says another program uses the file, and what to do.
     {"input written by another program", false, 5000, "create_file:input:1:" SHARING_VIOLATION,
-     When::before_report, "Input file could not be opened for reading. (ref 20)", 0,
+     When::before_report_in_two_boxes, "C:\\DOCS\\DATA.TXT is in use by another program", 0,
      Left::nothing_changed},
     {"input being deleted", false, 5000, "create_file:input:1:" DELETE_PENDING, When::before_report,
      "Input file could not be opened for reading. (ref 20)", 0, Left::nothing_changed},

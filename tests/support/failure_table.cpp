@@ -16,10 +16,11 @@ void FailureTable::check(const FailureRow& row) {
     drive.write(input, input_bytes);
     const std::string chosen = row.decrypt ? "C:\\DOCS\\DATA.TX!" : "C:\\DOCS\\DATA.TXT";
     // The report's Yes, "Done."'s OK, then the failure's box; a run that goes on is closed.
-    const std::string answers = row.when == When::before_report ? "answer ok\n"
-                                : row.when == When::before_done
-                                    ? "answer yes\nanswer ok\n"
-                                    : "answer yes\nanswer ok\nanswer ok\n";
+    const std::string answers =
+        row.when == When::before_report                ? "answer ok\n"
+        : row.when == When::before_report_in_two_boxes ? "answer ok\nanswer ok\n"
+        : row.when == When::before_done                ? "answer yes\nanswer ok\n"
+                                                       : "answer yes\nanswer ok\nanswer ok\n";
     const std::string script = started() + "click 1000\nchoose " + chosen + "\n" + answers +
                                (row.status == 0 ? "close\n" : "");
     ProgramOptions options;

@@ -22,7 +22,9 @@ enum class Left {
 };
 
 // Where the failure comes: before the report, after it, or after "Done.".
-enum class When { before_report, before_done, after_done };
+// When the failure is told: before the report (in one box, or in two: what failed, then why and
+// what to do about it), before "Done.", or after it.
+enum class When { before_report, before_report_in_two_boxes, before_done, after_done };
 
 struct FailureRow {
     const char* what;
