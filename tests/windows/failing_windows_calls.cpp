@@ -337,7 +337,7 @@ HRESULT FailingWindowsCalls::recycle(const wchar_t* name, DWORD flags,
         *aborted = FALSE;
         return HRESULT_FROM_WIN32(error_);
     }
-    if (bin_.empty() && !deletes_) {
+    if (bin_.empty() && !bin_of_ && !deletes_) {
         return system_.recycle(name, flags, sink, aborted);
     }
     return stand_in_bin(name, sink, aborted);
@@ -371,7 +371,7 @@ HRESULT FailingWindowsCalls::stand_in_bin(const wchar_t* name, IFileOperationPro
     } else {
         const std::wstring_view path = name;
         const std::wstring leaf(path.substr(path.rfind(L'\\') + 1));
-        done = move(name, bin_ + L"\\" + leaf, 0);
+        done = move(name, (bin_of_ ? bin_of_(name) : bin_) + L"\\" + leaf, 0);
     }
     const HRESULT result = done ? S_OK : HRESULT_FROM_WIN32(GetLastError());
     sink->PostDeleteItem(offered, nullptr, result, nullptr);
