@@ -46,7 +46,8 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     FailingWindowsCalls& operator=(const FailingWindowsCalls&) = delete;
 
     // Fails the chosen call with the Windows error, in place of any failure chosen before;
-    // also_fail adds one.
+    // also_fail adds one. The shell's operation (recycle) chosen with the error 0 says it
+    // succeeded, having done nothing, as a shell may.
     void fail(const Which& which, DWORD error);
     void also_fail(const Which& which, DWORD error);
     // True once every chosen call was made and failed.
