@@ -31,11 +31,13 @@
 // file's inode as the index, and for drive C: a serial of its own, the same for every file of
 // the drive; the test takes it from the record's first named folder, whose index it checks).
 //
-// The cost: Wine starts once for a run's record and once for the runs again in all its states.
-// The program carries on after each run, so one session makes a Select File in each state, laid
-// out side by side on drive C: (C:\S<n>\Docs, with its Recycle Bin in
+// The cost: Wine starts once for a run's record and once for the runs again in its states. The
+// program carries on after each run, so one session makes a Select File in each state, laid out
+// side by side on drive C: (C:\S<n>\Docs, with its Recycle Bin in
 // C:\S<n>\home\data\Trash\files, where the recording program puts each input's bin); the judge
-// looks at each state before and after.
+// looks at each state before and after. A run in parts leaves hundreds of states of 16 MiB
+// files: every one is judged by its laid-out bytes, and the program is run again in a sample
+// spread over them that holds a whole run and a refusal of the taken output name at least.
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -58,6 +60,8 @@ namespace fs = std::filesystem;
 struct WindowsRunRow {
     const char* name;
     bool decrypt;
+    std::size_t size;    // of the plain file
+    std::size_t sample;  // the states run again, at most, spread over all (0: every one)
 };
 
 void PrintTo(const WindowsRunRow& row, std::ostream* out) {
@@ -88,10 +92,9 @@ class WindowsCrashStates : public ProgramTest {
                            {"--drive-c", drive.path().string(), program, "-"}, script, options);
     }
 
-    // Runs the row's whole run on C:\DOCS, small enough for one part (and a wipe of one block and
-    // its tail), through the recording program.
+    // Runs the row's whole run on C:\DOCS through the recording program.
     Recording record(const WindowsRunRow& row) {
-        const std::string plain = sample(70001);
+        const std::string plain = sample(row.size);
         const std::string secret = encrypted(plain, "secret1", "txt");
         judge_ = std::make_unique<CrashJudge>(plain, secret, row.decrypt);
         const char* input = row.decrypt ? secret_name : plain_name;
@@ -128,13 +131,18 @@ class WindowsCrashStates : public ProgramTest {
     static fs::path root_of(std::size_t i) { return fs::path("S" + std::to_string(i)); }
 
     // Lays out every state on the drive and judges it; with `again`, the program then runs in
-    // each state that passed, all in one session, and the judge looks again.
+    // each state that passed (or in a sample of about `sample` of them, spread over all), all in
+    // one session, and the judge looks again.
     std::vector<Verdict> explore(const std::vector<CrashState>& states, const Recording& recording,
-                                 bool again) const {
+                                 bool again, std::size_t sample = 0) const {
+        const std::size_t stride =
+            sample == 0 ? 1 : std::max<std::size_t>(1, (states.size() + sample - 1) / sample);
         std::vector<Verdict> verdicts(states.size());
         std::string script = started();
         std::vector<std::size_t> rerun;
         std::vector<std::string> chosen_in(states.size());
+        bool whole_sampled = false;
+        bool refusal_sampled = false;
         for (std::size_t i = 0; i < states.size(); ++i) {
             const fs::path root = drive.path() / root_of(i);
             try {
@@ -144,10 +152,15 @@ class WindowsCrashStates : public ProgramTest {
                 verdicts[i].why = error.what();
             }
             const auto [chosen, taken] = judge_->again_in(root);
-            if (!again || !verdicts[i].why.empty() || chosen.empty()) {
+            // The sample holds the first run of each kind (a whole run, a refusal) as well.
+            const bool sampled = i % stride == 0 || !(taken ? refusal_sampled : whole_sampled);
+            if (!again || !verdicts[i].why.empty() || chosen.empty() || !sampled) {
+                std::error_code ignored;
+                fs::remove_all(root, ignored);
                 continue;
             }
             verdicts[i].again = taken ? Verdict::Again::refused : Verdict::Again::whole;
+            (taken ? refusal_sampled : whole_sampled) = true;
             script += "click 1000\nchoose C:\\" + root_of(i).string() + "\\DOCS\\" + chosen + "\n" +
                       (taken ? "answer ok\n" : "answer yes\nanswer ok\n");
             rerun.push_back(i);
@@ -219,7 +232,7 @@ TEST_P(WindowsWholeRun, NoPowerCutLosesTheDataAndARunAfterItMakesNothingWorse) {
     } catch (const std::exception& error) {
         FAIL() << error.what();
     }
-    const auto verdicts = explore(states, recording, true);
+    const auto verdicts = explore(states, recording, true, row.sample);
     const auto again = [&](Verdict::Again kind) {
         return std::count_if(verdicts.begin(), verdicts.end(),
                              [&](const Verdict& v) { return v.again == kind; });
@@ -238,9 +251,16 @@ TEST_P(WindowsWholeRun, NoPowerCutLosesTheDataAndARunAfterItMakesNothingWorse) {
     EXPECT_EQ(failing(verdicts), 0u);
 }
 
+// One part, a wipe of one block and its tail.
+constexpr std::size_t small = 70001;
+// Enough for the copy in parts (4 MiB a part at least) wherever two processors can be had.
+constexpr std::size_t in_parts = (16u << 20) + 4099;
+
 const WindowsRunRow rows[] = {
-    {"encryption", false},
-    {"decryption", true},
+    {"encryption", false, small, 0},
+    {"decryption", true, small, 0},
+    {"encryption_in_parts", false, in_parts, 24},
+    {"decryption_in_parts", true, in_parts, 24},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, WindowsWholeRun, testing::ValuesIn(rows),
