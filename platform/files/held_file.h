@@ -87,7 +87,8 @@ class HeldFile {
     const std::string& set_aside_name() const { return aside_; }
     // Moves the file to the user's trash, but only while still_named(): 0, or -1 with errno set
     // (ESTALE when it is not) and the file where it was; -2 when the trash took another file that
-    // had been given the name in the meantime (the held file still has the name, or none at all).
+    // had been given the name in the meantime (the held file still has the name, or none at all,
+    // or, where the trash says which file it took, is elsewhere).
     int move_to_trash();
 
   private:

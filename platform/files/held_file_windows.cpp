@@ -280,17 +280,18 @@ int HeldFile::move_to_trash() {
         SetLastError(error);
         return fail_with_last_error();
     }
-    if (recycle_file(host_path(), watched) != 0) {
+    const int recycled = recycle_file(host_path(), watched);
+    if (recycled == -1) {
         const int why = errno;  // the close leaves the recorded error as it is
         calls.close_handle(watched);
         errno = why;
         return -1;
     }
     // A file saved under the name after the shell's look at its item went in the held file's
-    // place: the held file then still has its name, or another in its folder, or (replaced) none
-    // at all. Windows says where the open file is now; Wine only what name it was opened by, and
-    // there the name and the file's links tell. What cannot be looked at leaves the shell's look
-    // to stand.
+    // place: the shell names another item in the bin (recycled is -2), or the held file still has
+    // its name, or another in its folder, or (replaced) none at all. Windows says where the open
+    // file is now; Wine only what name it was opened by, and there the name and the file's links
+    // tell. What cannot be looked at leaves the shell's look to stand.
     const std::wstring now = final_path_of(watched);
     const std::wstring named = wide(host_path());
     const bool renamed_beside = !now.empty() && !same_path(now, named) &&
@@ -303,7 +304,7 @@ int HeldFile::move_to_trash() {
         calls.close_handle(at_name);
     }
     calls.close_handle(watched);
-    return renamed_beside || no_name || still_here ? -2 : 0;
+    return recycled == -2 || renamed_beside || no_name || still_here ? -2 : 0;
 }
 
 }  // namespace platform

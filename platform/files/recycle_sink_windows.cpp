@@ -14,14 +14,48 @@ HRESULT RecycleOnlySink::PreDeleteItem(DWORD flags, IShellItem* item) {
         refused_ = true;
         return E_ABORT;
     }
-    if (held_ != INVALID_HANDLE_VALUE && !is_held(item)) {
-        other_file_ = look_error_ == ERROR_SUCCESS;
+    if (held_ == INVALID_HANDLE_VALUE) {
+        return S_OK;
+    }
+    const std::optional<bool> held = is_held(item);
+    if (!held) {
+        look_error_ = GetLastError();
         return E_ABORT;
+    }
+    if (!*held) {
+        other_file_ = true;
+        return E_ABORT;
+    }
+    // What the held file is, as the deletion goes ahead: asked of the handle afterwards, Wine
+    // no longer knows the volume of a file that was moved.
+    let_go_known_ = windows_file_calls().get_information(held_, &let_go_) != FALSE;
+    return S_OK;
+}
+
+// The shell names the item that it made in the Recycle Bin: a file given the name between the
+// look before the deletion and the move is found out here, wherever the held file went.
+HRESULT RecycleOnlySink::PostDeleteItem(DWORD, IShellItem*, HRESULT result, IShellItem* created) {
+    wchar_t* path = nullptr;
+    if (!let_go_known_ || FAILED(result) || !created ||
+        FAILED(created->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) {
+        return S_OK;
+    }
+    HANDLE named = open_to_look(path);
+    CoTaskMemFree(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (named != INVALID_HANDLE_VALUE && windows_file_calls().get_information(named, &info)) {
+        other_recycled_ = other_recycled_ ||
+                          info.dwVolumeSerialNumber != let_go_.dwVolumeSerialNumber ||
+                          info.nFileIndexHigh != let_go_.nFileIndexHigh ||
+                          info.nFileIndexLow != let_go_.nFileIndexLow;
+    }
+    if (named != INVALID_HANDLE_VALUE) {
+        windows_file_calls().close_handle(named);
     }
     return S_OK;
 }
 
-bool RecycleOnlySink::is_held(IShellItem* item) {
+std::optional<bool> RecycleOnlySink::is_held(IShellItem* item) {
     wchar_t* path = nullptr;
     if (!item || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) {
         return false;  // no file at all
@@ -29,15 +63,13 @@ bool RecycleOnlySink::is_held(IShellItem* item) {
     HANDLE named = open_to_look(path);
     CoTaskMemFree(path);
     if (named == INVALID_HANDLE_VALUE) {
-        look_error_ = GetLastError();
-        return false;
+        return std::nullopt;
     }
     const std::optional<bool> same = one_file(named, held_);
-    if (!same) {
-        look_error_ = GetLastError();
-    }
+    const DWORD error = GetLastError();
     windows_file_calls().close_handle(named);
-    return same.value_or(false);
+    SetLastError(error);
+    return same;
 }
 
 // The sink lives on its caller's stack for the length of one operation: no reference counting.
@@ -83,9 +115,6 @@ HRESULT RecycleOnlySink::PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) {
 }
 HRESULT RecycleOnlySink::PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
                                       IShellItem*) {
-    return S_OK;
-}
-HRESULT RecycleOnlySink::PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) {
     return S_OK;
 }
 HRESULT RecycleOnlySink::PreNewItem(DWORD, IShellItem*, LPCWSTR) {

@@ -7,6 +7,8 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include <optional>
+
 namespace platform {
 
 // True when the flags of a deletion that the shell is about to make say it goes to the bin.
@@ -28,6 +30,10 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     // The Windows error for which a deletion was refused because its item could not be looked
     // at, or ERROR_SUCCESS.
     DWORD look_error() const { return look_error_; }
+    // True once the shell said that the item it put in the Recycle Bin is not the held file: a
+    // file given the name after the look went in its place. (Where the shell names no item, or
+    // the item cannot be looked at, nothing is known here.)
+    bool other_recycled() const { return other_recycled_; }
 
     HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem* item) override;
 
@@ -45,7 +51,8 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     HRESULT STDMETHODCALLTYPE PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override;
     HRESULT STDMETHODCALLTYPE PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
                                            IShellItem*) override;
-    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) override;
+    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD flags, IShellItem* item, HRESULT result,
+                                             IShellItem* created) override;
     HRESULT STDMETHODCALLTYPE PreNewItem(DWORD, IShellItem*, LPCWSTR) override;
     HRESULT STDMETHODCALLTYPE PostNewItem(DWORD, IShellItem*, LPCWSTR, LPCWSTR, DWORD, HRESULT,
                                           IShellItem*) override;
@@ -55,13 +62,17 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     HRESULT STDMETHODCALLTYPE ResumeTimer() override;
 
   private:
-    // Whether the item is the held file; false with look_error_ set when that cannot be told.
-    bool is_held(IShellItem* item);
+    // Whether the item is the held file (not when it is no file at all), or nothing, with the
+    // last error set, when that cannot be told.
+    std::optional<bool> is_held(IShellItem* item);
 
     HANDLE held_;
     bool refused_ = false;
     bool other_file_ = false;
     DWORD look_error_ = ERROR_SUCCESS;
+    bool other_recycled_ = false;
+    BY_HANDLE_FILE_INFORMATION let_go_{};  // the held file as its deletion went ahead
+    bool let_go_known_ = false;
 };
 #pragma GCC diagnostic pop
 

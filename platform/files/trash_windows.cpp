@@ -110,7 +110,7 @@ int recycle_file(const std::string& host_path, HANDLE held) {
     if (calls.get_attributes(name->c_str()) != INVALID_FILE_ATTRIBUTES) {
         return fail(EIO);
     }
-    return 0;
+    return sink.other_recycled() ? -2 : 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "crash_states.h"
 
-#include <stdio.h>  // RENAME_NOREPLACE
-
 #include <algorithm>
 #include <cstddef>
 #include <limits>
@@ -17,18 +15,30 @@ constexpr std::int64_t block = 4096;
 // What each call acts on, worked out once for the whole record.
 struct Resolved {
     int object = -1;                 // the file it creates, writes, flushes or names
+    int named = -1;                  // a name: the file it names, renames or removes
     bool flushes_folder = false;     // a flush of the input's folder
     bool is_name = false;            // a creation under a name, a link, a rename, a removal
     bool reaches_trash = false;      // the move to the trash: durable once both folders are flushed
     std::size_t durable_at = never;  // the flush after which it is durable
 };
 
-std::vector<Resolved> resolve(const Record& record, const Before& before) {
+std::vector<Resolved> resolve(const Record& record, const Before& before, const CrashModel& model) {
     std::map<FileKey, int> objects;
+    std::map<std::string, int> at_name;  // the input's folder as the run leaves it
     int next = 0;
     for (const auto& file : before.files) {
+        at_name[file.name] = next;
         objects[file.key] = next++;
     }
+    // The file at a name that a rename or a removal acts on, and the name gone from the folder.
+    const auto take_name = [&](const std::string& name) {
+        const auto found = at_name.find(name);
+        const int object = found == at_name.end() ? -1 : found->second;
+        if (found != at_name.end()) {
+            at_name.erase(found);
+        }
+        return object;
+    };
     const auto known = [&](const FileKey& key, std::size_t i) {
         const auto found = objects.find(key);
         if (found == objects.end()) {
@@ -52,7 +62,8 @@ std::vector<Resolved> resolve(const Record& record, const Before& before) {
             case Kind::create:
                 in_folder(call.folder, i);
                 r.is_name = true;
-                [[fallthrough]];
+                r.object = r.named = at_name[call.name] = objects[call.file] = next++;
+                break;
             case Kind::create_unnamed:
                 r.object = objects[call.file] = next++;
                 break;
@@ -68,22 +79,26 @@ std::vector<Resolved> resolve(const Record& record, const Before& before) {
                 break;
             case Kind::link:
                 in_folder(call.folder, i);
-                r.object = known(call.file, i);
+                r.object = r.named = at_name[call.name] = known(call.file, i);
                 r.is_name = true;
                 break;
             case Kind::rename:
                 in_folder(call.folder, i);
                 in_folder(call.to_folder, i);
                 r.is_name = true;
+                r.named = take_name(call.name);
+                at_name[call.to_name] = r.named;
                 break;
             case Kind::remove:
                 in_folder(call.folder, i);
                 r.is_name = true;
+                r.named = take_name(call.name);
                 break;
             case Kind::trash:
                 in_folder(call.folder, i);
                 r.is_name = true;
-                r.reaches_trash = true;  // nothing that the record sees flushes the trash
+                r.reaches_trash = true;  // no flush of a folder that the record sees is the trash's
+                r.named = take_name(call.name);
                 break;
             case Kind::unmodelled:
                 throw std::runtime_error("call " + std::to_string(i) +
@@ -105,16 +120,39 @@ std::vector<Resolved> resolve(const Record& record, const Before& before) {
             }
         }
     }
+    if (!model.file_flush_commits_names) {
+        return resolved;
+    }
+    // The log commits in its order: a flush of a file makes its last name before the flush
+    // durable and every name before that one, and no name is durable after a later one is.
+    for (std::size_t j = 0; j < record.calls.size(); ++j) {
+        if (record.calls[j].kind != Kind::flush || resolved[j].object < 0) {
+            continue;
+        }
+        for (std::size_t i = std::min(record.calls[j].covers, j); i-- > 0;) {
+            if (resolved[i].is_name && resolved[i].named == resolved[j].object) {
+                resolved[i].durable_at = std::min(resolved[i].durable_at, j);
+                break;
+            }
+        }
+    }
+    std::size_t later = never;
+    for (std::size_t i = record.calls.size(); i-- > 0;) {
+        if (resolved[i].is_name) {
+            later = resolved[i].durable_at = std::min(resolved[i].durable_at, later);
+        }
+    }
     return resolved;
 }
 
 // Which of the writes that are not yet durable a state keeps.
 struct WriteChoice {
     bool none = false;
-    std::size_t lost = never;  // the one lost, by its call's index
-    std::size_t torn = never;  // the one torn
-    std::int64_t torn_at = 0;  // where
-    bool keeps_end = false;    // kept from there on, not up to there
+    std::size_t lost = never;   // the one lost, by its call's index
+    std::size_t torn = never;   // the one torn
+    std::int64_t torn_at = 0;   // where
+    bool keeps_end = false;     // kept from there on, not up to there
+    bool keeps_length = false;  // what is lost leaves the length it gave the file, as zeros
 };
 
 // Where a write is torn, one side kept and the other lost: at the 4 KiB block of the file at or
@@ -182,8 +220,9 @@ void Content::put(std::int64_t at, std::int64_t length, int source, std::int64_t
     size = std::max(size, end);
 }
 
-std::vector<CrashState> crash_states(const Record& record, const Before& before) {
-    const std::vector<Resolved> resolved = resolve(record, before);
+std::vector<CrashState> crash_states(const Record& record, const Before& before,
+                                     const CrashModel& model) {
+    const std::vector<Resolved> resolved = resolve(record, before, model);
     std::vector<CrashState> states;
     std::set<std::string> seen;
     for (std::size_t crash = 0; crash <= record.calls.size(); ++crash) {
@@ -205,6 +244,14 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
             if (const std::int64_t cut = tear_of(record.calls[w])) {
                 write_choices.push_back({false, never, w, cut, false});
                 write_choices.push_back({false, never, w, cut, true});
+            }
+        }
+        if (model.lost_writes_may_keep_length) {
+            // Each choice that loses something, with the length kept as well.
+            for (std::size_t c = 1, all = write_choices.size(); c < all; ++c) {
+                WriteChoice keeping = write_choices[c];
+                keeping.keeps_length = true;
+                write_choices.push_back(keeping);
             }
         }
         for (std::size_t kept_names = 0; kept_names <= pending_names.size(); ++kept_names) {
@@ -236,7 +283,15 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
                         const bool durable = r.durable_at < crash;
                         std::int64_t at = call.offset;
                         std::int64_t length = call.length;
-                        if (!durable && (choice.none || choice.lost == i)) {
+                        Content& content = contents[static_cast<std::size_t>(r.object)];
+                        const bool lost = !durable && (choice.none || choice.lost == i);
+                        const bool torn = !durable && choice.torn == i;
+                        if ((lost || torn) && choice.keeps_length &&
+                            call.offset + call.length > content.size) {
+                            content.put(content.size, call.offset + call.length - content.size,
+                                        Extent::zeros, 0);
+                        }
+                        if (lost) {
                             continue;
                         }
                         if (!durable && choice.torn == i && choice.keeps_end) {
@@ -246,9 +301,8 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
                             length = choice.torn_at - call.offset;
                         }
                         const std::int64_t skipped = at - call.offset;
-                        contents[static_cast<std::size_t>(r.object)].put(
-                            at, length, call.payload < 0 ? Extent::zeros : Extent::recorded,
-                            call.payload < 0 ? 0 : call.payload + skipped);
+                        content.put(at, length, call.payload < 0 ? Extent::zeros : Extent::recorded,
+                                    call.payload < 0 ? 0 : call.payload + skipped);
                         continue;
                     }
                     if (!r.is_name || lost_names.count(i)) {
@@ -268,7 +322,7 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
                             if (found == names.end()) {
                                 fail(i, "renames a name that is not there");
                             }
-                            if ((call.flags & RENAME_NOREPLACE) != 0 && names.count(to)) {
+                            if ((call.flags & no_replace) != 0 && names.count(to)) {
                                 fail(i, "renames over a name without replacing");
                             }
                             const int object = found->second;
@@ -311,7 +365,8 @@ std::vector<CrashState> crash_states(const Record& record, const Before& before)
                          ? ", call " + std::to_string(choice.torn) + " torn at " +
                                std::to_string(choice.torn_at) +
                                (choice.keeps_end ? ", its end kept" : ", its start kept")
-                         : ", all kept");
+                         : ", all kept") +
+                    (choice.keeps_length ? ", the length kept" : "");
                 states.push_back(std::move(state));
             }
         }

@@ -1,9 +1,10 @@
 #pragma once
 // Every state that a power cut after any recorded call can leave on the disk, built from one
-// record of a run under the model written at the top of crash_test.cpp (a conservative one of a
-// Linux file system such as ext4). The states hold the input's folder and the trash's files
-// folder: a name in one of them for each file that has one there. States that hold the same bytes
-// under the same names are one state.
+// record of a run under a model of the file system: a conservative one of a Linux file system
+// such as ext4 (written down at the top of crash_test.cpp), or of NTFS (at the top of
+// windows_crash_test.cpp), each a row of the table below. The states hold the input's folder and
+// the trash's files folder: a name in one of them for each file that has one there. States that
+// hold the same bytes under the same names are one state.
 
 #include <cstdint>
 #include <map>
@@ -50,7 +51,27 @@ struct CrashState {
     std::string what;       // which names and writes it kept
 };
 
+// What a file system keeps of names and sizes beyond the rules that every model shares (a write
+// durable once its file is flushed after it, a name durable once its folder is; see
+// crash_test.cpp).
+struct CrashModel {
+    // A flush of a file commits the file system's log of names up to that file's last name
+    // recorded before the flush began (its creation, a link, a rename of it, its removal): that
+    // name and every name before it are durable, since the log keeps them in their order. Where
+    // it is false, only a flush of the folder makes a name durable.
+    bool file_flush_commits_names = false;
+    // A write that is lost (or the lost side of a torn one) may still leave the length it gave the
+    // file, zeros where its bytes were: the size is logged apart from the data. Where it is
+    // false, a file is no longer than the writes that were kept made it.
+    bool lost_writes_may_keep_length = false;
+};
+
+// The models, as the tests name them.
+constexpr CrashModel ext4_model{false, false};
+constexpr CrashModel ntfs_model{true, true};
+
 // The distinct states, the state before the run first. Throws std::runtime_error on a record that
 // the model cannot follow (an unmodelled call, a name outside the two folders, a write to a file
 // it does not know).
-std::vector<CrashState> crash_states(const Record& record, const Before& before);
+std::vector<CrashState> crash_states(const Record& record, const Before& before,
+                                     const CrashModel& model = ext4_model);

@@ -85,6 +85,7 @@ struct ModelRow {
     std::string bytes;  // the record's bytes
     std::string input;  // the input's bytes before the run
     std::set<std::string> states;
+    CrashModel model = ext4_model;
 };
 
 TEST(CrashStateModel, EachRuleKeepsAndLosesWhatItSays) {
@@ -140,12 +141,35 @@ TEST(CrashStateModel, EachRuleKeepsAndLosesWhatItSays) {
          "",
          "in",
          {"IN=in", "trash/IN=in", "Y= trash/IN=in", "IN=in Y="}},
+        // NTFS: the name of a new file is durable once the file is flushed; a lost write may
+        // leave the length it gave the file.
+        {"NTFS: the flush of a new file makes its name durable",
+         {"create 1:10 1:1 OUT", "write 1:10 0 16 0", "flush 1:10 2", "write 1:2 0 2 16",
+          "flush 1:2 4"},
+         std::string(16, 'a') + "xy",
+         "in",
+         {"IN=in", "IN=in OUT=", "IN=in OUT=a*16", "IN=in OUT=0*16", "IN=xy OUT=a*16"},
+         ntfs_model},
+        // "IN=in T=" is no state: the flush of T commits the creation of X logged before it.
+        {"NTFS: the log commits in its order, up to the flushed file's last name",
+         {"create 1:11 1:1 X", "create 1:10 1:1 T", "flush 1:10 2", "create 1:12 1:1 Y"},
+         "",
+         "in",
+         {"IN=in", "IN=in X=", "IN=in T= X=", "IN=in T= X= Y="},
+         ntfs_model},
+        {"NTFS: a lost write beyond the end may keep the file's new length, as zeros",
+         {"write 1:2 8192 8192 0"},
+         std::string(8192, 'b'),
+         page + page,
+         {"IN=a*8192", "IN=a*8192,b*8192", "IN=a*8192,b*4096", "IN=a*8192,0*4096,b*4096",
+          "IN=a*8192,0*8192", "IN=a*8192,b*4096,0*4096"},
+         ntfs_model},
     };
     for (const ModelRow& row : rows) {
         SCOPED_TRACE(row.what);
         const Before before = before_the_run(row.input);
         const Record record = record_of(row.calls, row.bytes);
-        EXPECT_EQ(described(crash_states(record, before), record, before), row.states);
+        EXPECT_EQ(described(crash_states(record, before, row.model), record, before), row.states);
     }
 }
 

@@ -4,7 +4,7 @@
 // run again there as the user would run it. No state loses the user's data, and no run there
 // makes anything worse.
 //
-// The model, conservative, of a Linux file system such as ext4:
+// The model, conservative, of a Linux file system such as ext4 (ext4_model in crash_states.h):
 // - A write is durable once its file has been flushed (fsync) after it. Writes that are not yet
 //   durable may all be lost together, or one of them alone, or one of them torn at the 4 KiB
 //   block of the file at or below its middle, one side kept and the other lost. A lost write, or
@@ -41,12 +41,11 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <map>
-#include <regex>
+#include <memory>
 #include <thread>
 
+#include "crash_judge.h"
 #include "crash_states.h"
 #include "laid_out_state.h"
 #include "program_fixture.h"
@@ -55,9 +54,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* plain_name = "DATA.txt";
-constexpr const char* secret_name = "DATA.TX!";
 
 struct RunRow {
     const char* name;
@@ -85,36 +81,6 @@ struct Recording {
     Before before;
 };
 
-// What the judge found in a state: empty when nothing is wrong.
-struct Verdict {
-    std::string why;
-    enum class Again { not_run, refused, whole } again = Again::not_run;
-};
-
-// Read a piece at a time: a state's files are as large as the run's, and there are many states.
-bool holds(const fs::path& path, const std::string& bytes) {
-    std::error_code error;
-    if (fs::file_size(path, error) != bytes.size() || error) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> piece(1 << 16);
-    for (std::size_t at = 0; at < bytes.size(); at += piece.size()) {
-        const std::size_t length = std::min(piece.size(), bytes.size() - at);
-        if (!in.read(piece.data(), static_cast<std::streamsize>(length)) ||
-            bytes.compare(at, length, piece.data(), length) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool only_zeros(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return !error && holds(path, std::string(size, '\0'));
-}
-
 class CrashStates : public ProgramTest {
   protected:
     // Runs the row's whole run on C:\DOCS through the recording program.
@@ -122,6 +88,7 @@ class CrashStates : public ProgramTest {
         plain_ = sample(row.size);
         secret_ = encrypted(plain_, "secret1", "txt");
         decrypt_ = row.decrypt;
+        judge_ = std::make_unique<CrashJudge>(plain_, secret_, decrypt_);
         const std::string input = std::string("Docs/") + (row.decrypt ? secret_name : plain_name);
         const auto input_path = drive.write(input, row.decrypt ? secret_ : plain_);
         fs::permissions(input_path, fs::perms::owner_read | fs::perms::owner_write);
@@ -149,70 +116,14 @@ class CrashStates : public ProgramTest {
         return recording;
     }
 
-    enum class Held { nothing, empty, plain, secret, other };
-    Held what_is_in(const fs::path& path) const {
-        std::error_code error;
-        const auto size = fs::file_size(path, error);
-        return error                  ? Held::nothing
-               : size == 0            ? Held::empty
-               : holds(path, plain_)  ? Held::plain
-               : holds(path, secret_) ? Held::secret
-                                      : Held::other;
-    }
-
-    // The judge (see the top of this file); input_is_plain tells which name the last run chose.
-    std::string judge(const fs::path& root, bool input_is_plain) const {
-        const fs::path docs = root / "Docs";
-        std::vector<fs::path> findable = {docs / plain_name, docs / secret_name};
-        for (const auto& entry : fs::directory_iterator(root / "home/data/Trash/files")) {
-            findable.push_back(entry.path());
-        }
-        std::map<fs::path, Held> held;
-        for (const auto& path : findable) {
-            held[path] = what_is_in(path);
-        }
-        const bool whole = std::any_of(held.begin(), held.end(), [&](const auto& file) {
-            return file.second == Held::secret || (!decrypt_ && file.second == Held::plain);
-        });
-        if (!whole) {
-            return "the user's data is nowhere whole";
-        }
-        const fs::path output = docs / (input_is_plain ? secret_name : plain_name);
-        const Held output_held = held[output];
-        if (output_held != Held::nothing && output_held != Held::empty &&
-            output_held != (input_is_plain ? Held::secret : Held::plain)) {
-            return "the output " + output.filename().string() + " is incomplete";
-        }
-        static const std::regex leftover("~kezmor-[0-9a-f]{8}\\.(tmp|del)");
-        for (const auto& entry : fs::directory_iterator(docs)) {
-            const std::string name = entry.path().filename().string();
-            if (name == plain_name || name == secret_name) {
-                continue;
-            }
-            if (!std::regex_match(name, leftover)) {
-                return "a name the README does not tell of: " + name;
-            }
-            if (name.substr(name.size() - 4) == ".del" && !only_zeros(entry.path())) {
-                return "a leftover " + name + " holds more than zeros";
-            }
-        }
-        return "";
-    }
-
     // The program run again in the state at root, on the input's name if it is there, otherwise on
     // the output's: a whole run, or the refusal of an output name that is taken.
     std::string run_again(const fs::path& root, Verdict::Again& again) const {
         const fs::path docs = root / "Docs";
-        const char* input = decrypt_ ? secret_name : plain_name;
-        const char* output = decrypt_ ? plain_name : secret_name;
-        const std::string chosen = fs::exists(docs / input)    ? input
-                                   : fs::exists(docs / output) ? output
-                                                               : "";
+        const auto [chosen, taken] = judge_->again_in(root);
         if (chosen.empty()) {
-            return "";  // the data is in the trash alone, to be restored from there
+            return "";
         }
-        const std::string other = chosen == plain_name ? secret_name : plain_name;
-        const bool taken = fs::exists(docs / other);
         again = taken ? Verdict::Again::refused : Verdict::Again::whole;
         ProgramOptions options;
         options.env["KEZMOR_DRIVE_C"] = drive.path().string();
@@ -227,7 +138,7 @@ class CrashStates : public ProgramTest {
         if (run.status != 0 || run.all().find(told) == std::string::npos) {
             return "the run again on " + chosen + " did not go as expected:\n" + run.all();
         }
-        const std::string why = judge(root, chosen == plain_name);
+        const std::string why = (*judge_)(root, chosen == plain_name);
         return why.empty() ? "" : "after the run again on " + chosen + ": " + why;
     }
 
@@ -242,7 +153,7 @@ class CrashStates : public ProgramTest {
                 const fs::path root = work_.path() / ("state-" + std::to_string(i));
                 try {
                     lay_out(states[i], recording.record, recording.before, root);
-                    verdicts[i].why = judge(root, !decrypt_);
+                    verdicts[i].why = (*judge_)(root, !decrypt_);
                     if (verdicts[i].why.empty() && again) {
                         verdicts[i].why = run_again(root, verdicts[i].again);
                     }
@@ -264,16 +175,11 @@ class CrashStates : public ProgramTest {
         return verdicts;
     }
 
-    // The states the judge found wanting, before or after the run again.
-    static std::size_t failing(const std::vector<Verdict>& verdicts) {
-        return static_cast<std::size_t>(std::count_if(
-            verdicts.begin(), verdicts.end(), [](const Verdict& v) { return !v.why.empty(); }));
-    }
-
     TempFolder work_;
     std::string plain_;
     std::string secret_;
     bool decrypt_ = false;
+    std::unique_ptr<CrashJudge> judge_;
 };
 
 class WholeRun : public CrashStates, public testing::WithParamInterface<RunRow> {};

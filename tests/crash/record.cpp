@@ -52,8 +52,8 @@ bool read_key(std::istream& in, FileKey& key) {
     if (colon == std::string::npos) {
         return false;
     }
-    key.device = static_cast<dev_t>(std::stoull(text.substr(0, colon)));
-    key.inode = static_cast<ino_t>(std::stoull(text.substr(colon + 1)));
+    key.device = std::stoull(text.substr(0, colon));
+    key.inode = std::stoull(text.substr(colon + 1));
     return true;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // What a run did that a power cut can keep or lose, in the order it was done: the record that the
 // recorder writes and the crash states are built from. Files and folders are known by their
-// identity (device and inode), not by a name, since names are what a crash may lose.
+// identity (on Linux device and inode, on Windows volume serial and file index), not by a name,
+// since names are what a crash may lose.
 //
 // A record is two files: the calls, one a line, and beside them (path + ".bytes") the bytes that
 // the writes wrote, each write's bytes one after the other; a write of zeros alone keeps none.
-
-#include <sys/types.h>
 
 #include <compare>
 #include <cstddef>
@@ -15,10 +14,14 @@
 #include <vector>
 
 struct FileKey {
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     auto operator<=>(const FileKey&) const = default;
 };
+
+// A rename's flag that it replaces nothing: the value of Linux's RENAME_NOREPLACE, which the
+// Windows recorder writes for a rename through a handle without ReplaceIfExists.
+constexpr unsigned no_replace = 1;
 
 struct RecordedCall {
     enum class Kind {
@@ -38,7 +41,7 @@ struct RecordedCall {
     std::string name;
     FileKey to_folder;
     std::string to_name;
-    unsigned flags = 0;
+    unsigned flags = 0;  // a rename: no_replace or none
     std::int64_t offset = 0;
     std::int64_t length = 0;
     std::int64_t payload = -1;  // where the write's bytes begin in the record's bytes; -1: zeros

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+static_assert(RENAME_NOREPLACE == no_replace, "the record's flag is Linux's own");
+
 namespace {
 
 FileKey key_of(const struct stat& info) {

@@ -25,6 +25,8 @@ enum class Outcome {
     recycled,        // decrypted: the output, and the input in the Recycle Bin as it was
     other_kept,      // decrypted: the output, the input renamed, another file under its name
     other_recycled,  // decrypted: the output, the input renamed, another file in the bin
+    other_recycled_input_moved_up,  // the same, the input in the folder above its own, and the
+                                    // bin on drive C:
 };
 
 struct ChangeRow {
@@ -65,6 +67,13 @@ TEST_P(WindowsChangedFile, NothingButTheFileThatWasReadIsWipedOrMoved) {
     if (*row.failing) {
         options.env["KEZMOR_FAIL_CALL"] = row.failing;
     }
+    // The shell names the item that it put in the Recycle Bin, which Windows keeps on the file's
+    // own volume: the stand-in does so only for a bin on drive C: (the test's is on drive Z:).
+    const bool bin_on_c = row.outcome == Outcome::other_recycled_input_moved_up;
+    if (bin_on_c) {
+        std::filesystem::create_directories(drive.path() / "Bin");
+        options.env["KEZMOR_RECYCLE_BIN"] = "C:\\BIN";
+    }
     const bool ends = row.outcome == Outcome::wipe_refused;
     const bool told_after_done =
         row.outcome != Outcome::completed && row.outcome != Outcome::recycled;
@@ -99,6 +108,11 @@ TEST_P(WindowsChangedFile, NothingButTheFileThatWasReadIsWipedOrMoved) {
                         testing::UnorderedElementsAre(output, input + ".old", "OTHER.BIN"));
             EXPECT_TRUE(drive.read("Docs/" + input + ".old") == encrypted_bytes);
             EXPECT_EQ(home.read("data/Trash/files/" + input), "the editor's new version");
+            break;
+        case Outcome::other_recycled_input_moved_up:
+            EXPECT_THAT(names_in("Docs"), testing::UnorderedElementsAre(output, "OTHER.BIN"));
+            EXPECT_TRUE(drive.read(input) == encrypted_bytes);
+            EXPECT_EQ(drive.read("Bin/" + input), "the editor's new version");
             break;
         case Outcome::other_kept:
             EXPECT_THAT(names_in("Docs"),
@@ -155,6 +169,14 @@ const ChangeRow rows[] = {
      "file to the Recycle Bin, and it went to the Recycle Bin in its place: it can be restored "
      "from there.",
      Outcome::other_recycled},
+    // The same, the held file moved into another folder: it went neither to the bin nor is it
+    // beside its name, and the file that the bin took is told of all the same.
+    {"moved away and replaced as the shell moves it", true, "shell_moves:input:1",
+     "move_up_and_replace", "", "made",
+     "Another file was given the name C:\\DOCS\\DATA.BI! just before Kezmor moved the encrypted "
+     "file to the Recycle Bin, and it went to the Recycle Bin in its place: it can be restored "
+     "from there.",
+     Outcome::other_recycled_input_moved_up},
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, WindowsChangedFile, testing::ValuesIn(rows),

@@ -212,6 +212,13 @@ const FailureRow rows[] = {
     {"Recycle Bin refuses", true, 5000, "recycle:input:1:" ACCESS_DENIED, When::after_done,
      "could not be moved to the Recycle Bin (Access denied), so it stays where it is", 0,
      Left::output_and_input},
+    // A shell that says it moved the file (its operation's result a success: the chosen error 0)
+    // and left it at its name: the name is looked at afterwards, and the user is not told "Done.".
+    {"Recycle Bin says done, the file still at its name", true, 5000, "recycle:input:1:0",
+     When::after_done,
+     "could not be moved to the Recycle Bin (Input/output error), so it stays "
+     "where it is",
+     0, Left::output_and_input},
     // The held handle gives way to one that lets the shell delete the file, made from it.
     {"Recycle Bin's handle refused", true, 5000, "reopen_file:input:1:" ACCESS_DENIED,
      When::after_done,

@@ -88,6 +88,44 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowsHeldFile, testing::ValuesIn(rows),
                              return test_name(row.param.what);
                          });
 
+// At the bound and one past it: an output name of 255 UTF-16 units is made, one of 256 refused.
+// The names are ASCII: Wine keeps them on a Linux file system, which holds 255 bytes, so there
+// the units and the bytes are as many.
+class WindowsLongestName : public ProgramTest {
+  protected:
+    void SetUp() override {
+        if (!windows_program()) {
+            GTEST_SKIP() << "the Windows program's held file: KEZMOR_WINDOWS_PROGRAM names it";
+        }
+    }
+};
+
+TEST_F(WindowsLongestName, AnOutputNameOfTheLongestTheVolumeHoldsIsMade) {
+    const struct {
+        std::string chosen;
+        bool made;
+    } rows[] = {
+        {std::string(251, 'N') + ".TXT", true},  // NNN...N.TX!, 255 units
+        {std::string(252, 'N') + ".TX", false},  // NNN...N.TX!, 256 units
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.made ? "255 units" : "256 units");
+        std::filesystem::remove_all(drive.path() / "Docs");
+        drive.write("Docs/" + row.chosen, "plain content");
+        const auto run =
+            this->run(started() + "click 1000\nchoose C:\\DOCS\\" + row.chosen +
+                      (row.made ? "\nanswer yes\nanswer ok\nclose\n" : "\nanswer ok\nclose\n"));
+        EXPECT_EQ(run.status, 0) << run.all();
+        const std::string output = std::string(row.made ? 251 : 252, 'N') + ".TX!";
+        EXPECT_EQ(exists("Docs\\" + output), row.made) << run.all();
+        EXPECT_EQ(exists("Docs\\" + row.chosen), !row.made);
+        if (!row.made) {
+            EXPECT_THAT(run.events("box").back(),
+                        testing::HasSubstr("is longer than the folder's file system can hold"));
+        }
+    }
+}
+
 // A file with other names may still be decrypted: its name goes to the Recycle Bin, and the
 // other name keeps the encrypted file.
 using WindowsHeldFileDecryption = WindowsHeld;

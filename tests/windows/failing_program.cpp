@@ -10,12 +10,14 @@
 // ("shell_moves:input:1"), and KEZMOR_CHANGE what another program tries on the input just before
 // it: "append" (opens it for writing and adds bytes), "save_over" (saves a new version over its
 // name, as an editor does), "hold" (opens it for writing, sharing reading only, and keeps it open,
-// as an editor does), "delete", "rename", or "replace" (renames it and saves a new file under its
-// name); what came of it is told on the standard error stream ("kezmor-failing: save_over refused:
-// 5", with the Windows error, or "kezmor-failing: save_over made"). A failure chosen that no call
-// met is told on the standard error stream, and the program then ends with status 4: its row tests
-// nothing. KEZMOR_CALL_LOG names a file that gets every call, one a line, when the program ends:
-// what a new row is written from. Built for the tests only: the program itself has no such switch.
+// as an editor does), "delete", "rename", "replace" (renames it and saves a new file under its
+// name), or "move_up_and_replace" (moves it into the folder above its own and saves a new file
+// under its name); what came of it is told on the standard error stream ("kezmor-failing:
+// save_over refused: 5", with the Windows error, or "kezmor-failing: save_over made"). A failure
+// chosen that no call met is told on the standard error stream, and the program then ends with
+// status 4: its row tests nothing. KEZMOR_CALL_LOG names a file that gets every call, one a line,
+// when the program ends: what a new row is written from. Built for the tests only: the program
+// itself has no such switch.
 
 #include <windows.h>
 
@@ -63,8 +65,13 @@ DWORD change(FailingWindowsCalls& calls, const std::string& what, const std::wst
         made = DeleteFileW(name.c_str());
     } else if (what == "rename") {
         made = calls.move(name, name + L".old", 0);
-    } else if (what == "replace") {
-        made = calls.move(name, name + L".old", 0);
+    } else if (what == "replace" || what == "move_up_and_replace") {
+        const std::size_t leaf = name.rfind(L'\\');
+        const std::size_t folder = leaf == std::wstring::npos ? leaf : name.rfind(L'\\', leaf - 1);
+        const std::wstring moved = what == "replace" || folder == std::wstring::npos
+                                       ? name + L".old"
+                                       : name.substr(0, folder) + name.substr(leaf);
+        made = calls.move(name, moved, 0);
         HANDLE file =
             made ? CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)
                  : INVALID_HANDLE_VALUE;

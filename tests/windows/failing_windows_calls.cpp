@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwctype>
+#include <optional>
 #include <string_view>
 
 #include "call_choice.h"
@@ -115,6 +116,19 @@ std::uint64_t record_of(HANDLE handle) {
     }
     return (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 48) ^
            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) ^ info.nFileIndexLow;
+}
+
+// The volume serial of what the name leads to, or nothing.
+std::optional<DWORD> volume_of(const std::wstring& name) {
+    HANDLE look = CreateFileW(
+        name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = look != INVALID_HANDLE_VALUE && GetFileInformationByHandle(look, &info);
+    if (look != INVALID_HANDLE_VALUE) {
+        CloseHandle(look);
+    }
+    return known ? std::optional<DWORD>(info.dwVolumeSerialNumber) : std::nullopt;
 }
 
 }  // namespace
@@ -337,7 +351,7 @@ HRESULT FailingWindowsCalls::recycle(const wchar_t* name, DWORD flags,
         *aborted = FALSE;
         return HRESULT_FROM_WIN32(error_);
     }
-    if (bin_.empty() && !deletes_) {
+    if (bin_.empty() && !bin_of_ && !deletes_) {
         return system_.recycle(name, flags, sink, aborted);
     }
     return stand_in_bin(name, sink, aborted);
@@ -371,10 +385,27 @@ HRESULT FailingWindowsCalls::stand_in_bin(const wchar_t* name, IFileOperationPro
     } else {
         const std::wstring_view path = name;
         const std::wstring leaf(path.substr(path.rfind(L'\\') + 1));
-        done = move(name, bin_ + L"\\" + leaf, 0);
+        done = move(name, (bin_of_ ? bin_of_(name) : bin_) + L"\\" + leaf, 0);
     }
     const HRESULT result = done ? S_OK : HRESULT_FROM_WIN32(GetLastError());
-    sink->PostDeleteItem(offered, nullptr, result, nullptr);
+    // As the shell does, the sink is told the item that the bin now holds, where the bin is on
+    // the file's own volume as Windows' is. (A test's bin on drive Z: is another volume to
+    // Windows, though Wine moves the same file there: its item would be another file.)
+    IShellItem* created = nullptr;
+    const std::wstring_view path = name;
+    const std::wstring there =
+        (bin_of_ ? bin_of_(name) : bin_) + L"\\" + std::wstring(path.substr(path.rfind(L'\\') + 1));
+    const std::optional<DWORD> bin_volume = done && !deletes_ ? volume_of(there) : std::nullopt;
+    const std::wstring folder(path.substr(0, path.rfind(L'\\') + 1));
+    if (bin_volume && bin_volume == volume_of(folder) &&
+        FAILED(SHCreateItemFromParsingName(there.c_str(), nullptr, IID_IShellItem,
+                                           reinterpret_cast<void**>(&created)))) {
+        created = nullptr;
+    }
+    sink->PostDeleteItem(offered, nullptr, result, created);
+    if (created) {
+        created->Release();
+    }
     sink->FinishOperations(result);
     return result;
 }

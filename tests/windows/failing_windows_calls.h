@@ -46,7 +46,8 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     FailingWindowsCalls& operator=(const FailingWindowsCalls&) = delete;
 
     // Fails the chosen call with the Windows error, in place of any failure chosen before;
-    // also_fail adds one.
+    // also_fail adds one. The shell's operation (recycle) chosen with the error 0 says it
+    // succeeded, having done nothing, as a shell may.
     void fail(const Which& which, DWORD error);
     void also_fail(const Which& which, DWORD error);
     // True once every chosen call was made and failed.
@@ -64,6 +65,8 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     // offers to delete the file for good. Both of the latter ask the operation's sink first, as
     // the shell does, and do what it lets them.
     void recycle_into(const std::wstring& folder) { bin_ = folder; }
+    // The same with a bin for each file, the folder that `bin_of` gives for its path.
+    void recycle_into(std::wstring (*bin_of)(const std::wstring& file)) { bin_of_ = bin_of; }
     void recycle_deleting() { deletes_ = true; }
 
     // Moves a file by name as MoveFileExW does. Wine keeps an open handle's final path as the name
@@ -137,6 +140,7 @@ class FailingWindowsCalls final : public platform::WindowsFileCalls {
     int end_at_ = 0;
     int calls_ = 0;
     std::wstring bin_;
+    std::wstring (*bin_of_)(const std::wstring&) = nullptr;
     bool deletes_ = false;
     bool leave_out_key_file_ = false;
     std::wstring input_;
