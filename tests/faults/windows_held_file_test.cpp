@@ -104,11 +104,11 @@ TEST_F(WindowsLongestName, AnOutputNameOfTheLongestTheVolumeHoldsIsMade) {
     const struct {
         std::string chosen;
         bool made;
-    } rows[] = {
+    } bounds[] = {
         {std::string(251, 'N') + ".TXT", true},  // NNN...N.TX!, 255 units
         {std::string(252, 'N') + ".TX", false},  // NNN...N.TX!, 256 units
     };
-    for (const auto& row : rows) {
+    for (const auto& row : bounds) {
         SCOPED_TRACE(row.made ? "255 units" : "256 units");
         std::filesystem::remove_all(drive.path() / "Docs");
         drive.write("Docs/" + row.chosen, "plain content");

@@ -82,7 +82,11 @@ TEST_F(ByteNamesModel, ListsTheNamesQtLeavesOutAfterQtsOwnAndStaysConsistent) {
     names.list_folder(source_folder, folder);
     wait_for_rows(files, source_folder, 3);
     files.sort(0, Qt::DescendingOrder);
-    QCoreApplication::processEvents();
+    // Qt's model loads and sorts in a thread of its own, at the pace of a busy machine.
+    for (int i = 0; i < 3000 && rows_shown(names, names.mapFromSource(source_folder)).size() < 5;
+         ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 
     const QModelIndex shown = names.mapFromSource(source_folder);
     // Qt's rows in Qt's order, then the added ones, in the order of their shown names.
