@@ -1,5 +1,6 @@
 #include "kezmor_app.h"
 
+#include "afx/handed_over.h"
 #include "handed_files.h"
 #include "kezmor_dlg.h"
 #include "resource.h"
@@ -21,6 +22,11 @@ BOOL CKezmorApp::InitInstance() {
 
     CKezmorCommandLine command_line;
     ParseCommandLine(command_line);
+    // One Kezmor per user and desktop: a second start hands its files to the one that is open and
+    // ends there, with no disclaimer and no window.
+    if (AfxHandToOpenProgram(command_line.m_files)) {
+        return FALSE;
+    }
 
     CKezmorDlg dlg;
     dlg.m_hInst = m_hInstance;

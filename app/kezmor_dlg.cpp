@@ -3,6 +3,7 @@
 #include <string>
 
 #include "about_dlg.h"
+#include "afx/handed_over.h"
 #include "afx/paint_dc.h"
 #include "afx/winapp.h"
 #include "disclaimer.h"
@@ -32,6 +33,8 @@ ON_COMMAND(ID_HELP_TECHNICAL_INFO, OnHelpTechnicalInfo)
 ON_COMMAND(ID_HELP_ABOUT, OnHelpAbout)
 ON_WM_CLOSE()
 ON_WM_DROPFILES()
+ON_WM_COPYDATA()
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 CKezmorDlg::CKezmorDlg(CWnd* parent) : CDialog(IDD_KEZMOR_DIALOG, parent) {
@@ -90,8 +93,11 @@ BOOL CKezmorDlg::OnInitDialog() {
 
     DragAcceptFiles();
     // A handed file that cannot be chosen is told now, by its name as it was handed, not after the
-    // passwords have been typed for it; the others wait their turn.
-    m_waitingFiles.arrive(*this, m_handedFiles);
+    // passwords have been typed for it; the others wait their turn. Files handed over by later
+    // starts while the disclaimer was up come after the program's own.
+    m_handedOver.insert(m_handedOver.begin(), m_handedFiles.begin(), m_handedFiles.end());
+    --m_holdHandedOver;
+    JoinHandedOver();
     return TRUE;
 }
 
@@ -142,6 +148,7 @@ void CKezmorDlg::OnExit() {
 }
 
 void CKezmorDlg::OnSelectFile() {
+    const HandedOverHeld held(*this);
     set_magic();
     std::string password;
     if (!validate_passwords(*this, m_password, m_passwordAgain, password)) {
@@ -165,11 +172,51 @@ void CKezmorDlg::OnDropFiles(HDROP drop) {
     if (!IsWindowEnabled() || files.empty()) {
         return;
     }
+    const HandedOverHeld held(*this);
     const bool none_waited = m_waitingFiles.empty();
     m_waitingFiles.arrive(*this, files);
     if (none_waited && !m_waitingFiles.empty()) {
         OnSelectFile();
     }
+}
+
+// Another start of the program hands over its files (none: it only brings this one to the front).
+// They join the end of the list; where a run or a box is up, or the disclaimer, they join when it
+// has ended. The other start is let go at once: what comes of the files is told here.
+BOOL CKezmorDlg::OnCopyData(CWnd* /*sender*/, COPYDATASTRUCT* data) {
+    if (!data || data->dwData != handed_over_files_data) {
+        return FALSE;
+    }
+    const std::vector<std::string> files = unpacked_handed_over(*data);
+    ReplyMessage(TRUE);
+    if (IsIconic()) {
+        ShowWindow(SW_RESTORE);
+    }
+    ::SetForegroundWindow(::GetLastActivePopup(m_hWnd));
+    m_handedOver.insert(m_handedOver.end(), files.begin(), files.end());
+    JoinHandedOver();
+    return TRUE;
+}
+
+// The dialog takes input again: a box or dialog that it owned has ended.
+void CKezmorDlg::OnEnable(BOOL enable) {
+    if (enable) {
+        JoinHandedOver();
+    }
+}
+
+void CKezmorDlg::JoinHandedOver() {
+    if (m_holdHandedOver > 0 || !IsWindowEnabled()) {
+        return;
+    }
+    // Files handed over while a box of arrive's is up come after those it tells of.
+    ++m_holdHandedOver;
+    while (!m_handedOver.empty()) {
+        std::vector<std::string> files;
+        files.swap(m_handedOver);
+        m_waitingFiles.arrive(*this, files);
+    }
+    --m_holdHandedOver;
 }
 
 void CKezmorDlg::OnChangePassword() {

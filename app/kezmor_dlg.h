@@ -22,6 +22,10 @@ class CKezmorDlg : public CDialog {
     // dialog.
     std::vector<std::string> m_handedFiles;
     WaitingFiles m_waitingFiles;
+    // Files handed over by later starts of the program, kept while the dialog cannot take them:
+    // before it is initialised, while a run or a box of its own is up.
+    std::vector<std::string> m_handedOver;
+    int m_holdHandedOver = 1;  // > 0 while they are kept; the first hold ends with OnInitDialog
 
     DECLARE_MESSAGE_MAP()
 
@@ -35,6 +39,8 @@ class CKezmorDlg : public CDialog {
     void OnExit();
     void OnSelectFile();
     void OnDropFiles(HDROP drop);
+    BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
+    void OnEnable(BOOL enable);
     void OnChangePassword();
     void OnChangePasswordAgain();
     void OnSize(UINT type, int cx, int cy);
@@ -42,4 +48,26 @@ class CKezmorDlg : public CDialog {
     void OnHelpExit();
     void OnHelpTechnicalInfo();
     void OnHelpAbout();
+
+  private:
+    // Handed-over files join those in waiting (WaitingFiles::arrive tells of them) once the dialog
+    // can take them.
+    void JoinHandedOver();
+    // While the dialog works with files of its own, those handed over are kept; they join when it
+    // is done.
+    class HandedOverHeld {
+      public:
+        explicit HandedOverHeld(CKezmorDlg& dialog) : dialog_(dialog) {
+            ++dialog_.m_holdHandedOver;
+        }
+        ~HandedOverHeld() {
+            --dialog_.m_holdHandedOver;
+            dialog_.JoinHandedOver();
+        }
+        HandedOverHeld(const HandedOverHeld&) = delete;
+        HandedOverHeld& operator=(const HandedOverHeld&) = delete;
+
+      private:
+        CKezmorDlg& dialog_;
+    };
 };

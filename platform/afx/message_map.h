@@ -62,6 +62,19 @@ LRESULT call_drop(CCmdTarget& target, WPARAM wparam, LPARAM) {
     return 0;
 }
 
+// The sender's window is another program's: the handler is given no framework window for it.
+template <auto Fn>
+LRESULT call_copy_data(CCmdTarget& target, WPARAM, LPARAM lparam) {
+    return (static_cast<class_of<Fn>&>(target).*Fn)(nullptr,
+                                                    reinterpret_cast<COPYDATASTRUCT*>(lparam));
+}
+
+template <auto Fn>
+LRESULT call_enable(CCmdTarget& target, WPARAM wparam, LPARAM) {
+    (static_cast<class_of<Fn>&>(target).*Fn)(wparam != 0 ? TRUE : FALSE);
+    return 0;
+}
+
 }  // namespace afx
 
 #define DECLARE_MESSAGE_MAP()                     \
@@ -102,3 +115,6 @@ LRESULT call_drop(CCmdTarget& target, WPARAM wparam, LPARAM) {
 #define ON_WM_CLOSE() AFX_MSGMAP_ENTRY{WM_CLOSE, 0, 0, &afx::call_void<&ThisClass::OnClose>},
 #define ON_WM_DROPFILES() \
     AFX_MSGMAP_ENTRY{WM_DROPFILES, 0, 0, &afx::call_drop<&ThisClass::OnDropFiles>},
+#define ON_WM_COPYDATA() \
+    AFX_MSGMAP_ENTRY{WM_COPYDATA, 0, 0, &afx::call_copy_data<&ThisClass::OnCopyData>},
+#define ON_WM_ENABLE() AFX_MSGMAP_ENTRY{WM_ENABLE, 0, 0, &afx::call_enable<&ThisClass::OnEnable>},

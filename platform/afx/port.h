@@ -43,4 +43,10 @@ std::vector<std::string> command_line_files();
 void show_wait_cursor(bool on);
 void set_dialog_colors(COLORREF background, COLORREF text);
 
+// One program per user and desktop. Where the program is open already for this user on this
+// desktop, hands it `files` (absolute, in the program's text) and answers true: it takes them as
+// WM_COPYDATA (afx/handed_over.h) to its main dialog and comes to the front, and this start ends.
+// Otherwise answers false, and this process is the one that later starts hand their files to.
+bool hand_to_open_program(const std::vector<std::string>& files);
+
 }  // namespace port

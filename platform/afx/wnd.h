@@ -29,6 +29,7 @@ class CWnd : public CCmdTarget {
     BOOL UpdateData(BOOL save_and_validate = TRUE);
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     void DragAcceptFiles(BOOL accept = TRUE) { ::DragAcceptFiles(m_hWnd, accept); }
+    BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
 
     DECLARE_MESSAGE_MAP()
 

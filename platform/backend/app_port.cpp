@@ -15,6 +15,10 @@ void show_wait_cursor(bool on) {
     platform::backend().set_wait_cursor(on);
 }
 
+bool hand_to_open_program(const std::vector<std::string>& files) {
+    return platform::backend().hand_to_open_program(files);
+}
+
 void set_dialog_colors(COLORREF background, COLORREF text) {
     platform::dialog_colors() = {background, text};
 }

@@ -22,17 +22,21 @@ struct OpenFileRequest {
     std::string initial_file;  // the name field's text when the dialog opens
 };
 
-// While a modal box or dialog is open, its owner takes no input.
+// Delivers a message to the window's class, as the window procedure would.
+LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// While a modal box or dialog is open, its owner takes no input. As on Windows, the owner is told
+// with WM_ENABLE when it is disabled and when it takes input again.
 class OwnerDisabled {
   public:
     explicit OwnerDisabled(HWND owner) : owner_(owner) {
-        if (owner_) {
-            ++owner_->disabled;
+        if (owner_ && owner_->disabled++ == 0) {
+            send_message(owner_, WM_ENABLE, FALSE, 0);
         }
     }
     ~OwnerDisabled() {
-        if (owner_) {
-            --owner_->disabled;
+        if (owner_ && --owner_->disabled == 0) {
+            send_message(owner_, WM_ENABLE, TRUE, 0);
         }
     }
     OwnerDisabled(const OwnerDisabled&) = delete;
@@ -66,6 +70,12 @@ class Backend {
     virtual void show_progress(std::uint64_t done, std::uint64_t total) = 0;
     virtual void window_changed(HWND window) = 0;  // its icons or system menu changed
     virtual void minimize(HWND window, bool minimized) = 0;
+    // Brings the window to the front, with its open box or dialog.
+    virtual void bring_to_front(HWND window) = 0;
+    // One program per user and desktop: where one is open already, hands it the files (and it
+    // comes to the front) and answers true; otherwise this process becomes the one that takes the
+    // files of later starts, as WM_COPYDATA to its main dialog, and answers false.
+    virtual bool hand_to_open_program(const std::vector<std::string>& files) = 0;
     virtual bool is_iconic(HWND window) = 0;
     virtual RECT client_rect(HWND window) = 0;
     virtual PaintSurface* begin_paint(HWND window) = 0;
@@ -75,9 +85,6 @@ class Backend {
 
 void set_backend(Backend* backend);
 Backend& backend();
-
-// Delivers a message to the window's class, as the window procedure would.
-LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The application's name (the executable's file name without its extension) and the path of the
 // executable the process stands for.

@@ -5,6 +5,7 @@
 #include "afx/port.h"
 #include "afx/winapp.h"
 #include "dialog_colors.h"
+#include "open_program.h"
 #include "password_mask.h"
 #include "text_room.h"
 #include "wait_cursor.h"
@@ -66,6 +67,7 @@ void end_modal(HWND window, int result) {
 void prepare_dialog(HWND window) {
     native::mask_passwords_with_stars(window);
     native::fit_static_texts(window);
+    native::publish_main_window(window);
 }
 
 std::optional<LRESULT> dialog_default(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -7,8 +7,10 @@
 #include <QSettings>
 #include <memory>
 
+#include "afx/handed_over.h"
 #include "fonts.h"
 #include "message_box.h"
+#include "open_program.h"
 #include "password_edit.h"
 #include "qt_surface.h"
 #include "runtime/secret_memory.h"
@@ -24,7 +26,10 @@ TemplateDialog* dialog_of(HWND window) {
 
 }  // namespace
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend()
+    : open_program_(std::make_unique<OpenProgram>(
+          [this](const std::vector<std::string>& files) { take_handed_over(files); },
+          [this] { return main_window_ != nullptr; })) {
     QApplication::setFont(proportional(QApplication::font()));
     // Qt's file dialog keeps its state and the folders last visited in the user's settings
     // (~/.config/QtProject.conf). The program keeps nothing of the user's: the user's settings
@@ -34,9 +39,15 @@ QtBackend::QtBackend() {
     }
 }
 
+QtBackend::~QtBackend() = default;
+
 INT_PTR QtBackend::run_modal(HWND window) {
     auto dialog = std::make_unique<TemplateDialog>(window, dialog_of(window->owner));
     window->backend_data = dialog.get();
+    const bool main = !main_window_ && !window->owner;
+    if (main) {
+        main_window_ = window;
+    }
     dialog->take_dropped_files();
     const QSize client = dialog->client().size();
     dialog->send(WM_SIZE, SIZE_RESTORED,
@@ -47,6 +58,9 @@ INT_PTR QtBackend::run_modal(HWND window) {
             dialog->focus_first_tab_stop();
         }
         dialog->exec();
+    }
+    if (main) {
+        main_window_ = nullptr;
     }
     window->backend_data = nullptr;
     return window->result;
@@ -149,6 +163,37 @@ void QtBackend::minimize(HWND window, bool minimized) {
     if (TemplateDialog* dialog = dialog_of(window)) {
         minimized ? dialog->showMinimized() : dialog->showNormal();
     }
+}
+
+void QtBackend::bring_to_front(HWND window) {
+    if (TemplateDialog* dialog = dialog_of(window)) {
+        if (dialog->isMinimized()) {
+            dialog->showNormal();
+        }
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    // A box or dialog open over it comes along, in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+bool QtBackend::hand_to_open_program(const std::vector<std::string>& files) {
+    return open_program_->hand_over_or_own(files);
+}
+
+void QtBackend::take_handed_over(const std::vector<std::string>& files) {
+    if (!main_window_) {
+        return;
+    }
+    std::string bytes = packed_handed_over(files);
+    COPYDATASTRUCT data;
+    data.dwData = handed_over_files_data;
+    data.cbData = static_cast<DWORD>(bytes.size());
+    data.lpData = bytes.data();
+    platform::send_message(main_window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 bool QtBackend::is_iconic(HWND window) {

@@ -10,7 +10,8 @@ namespace scripted {
 // A line may be typed text, a password among it: its strings are overwritten when it goes.
 struct Action {
     int line = 0;
-    std::string verb;      // type, click, key, close, menu, syscommand, answer, choose, ...
+    std::string verb;      // type, click, key, close, menu, syscommand, answer, choose, drop,
+                           // handover, ...
     std::string argument;  // the rest of the line after one space, as written
     std::string raw;       // the whole line, for messages
 

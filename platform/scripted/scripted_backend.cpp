@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "afx/handed_over.h"
 #include "backend/dialog_manager.h"
 #include "json_line.h"
 #include "runtime/secret_memory.h"
@@ -121,12 +122,33 @@ Action ScriptedBackend::expect(const std::string& what) {
 Action ScriptedBackend::expect_answer(const std::string& what) {
     for (;;) {
         Action action = expect(what);
-        if (action.verb != "drop") {
+        if (action.verb == "drop") {
+            drop(action);
+        } else if (action.verb == "handover") {
+            hand_over(action);
+        } else {
             return action;
         }
-        drop(action);
     }
 }
+
+namespace {
+
+// The rest of a line as it stands: one path, or several separated by tabs.
+std::vector<std::string> paths_of(const std::string& text) {
+    std::vector<std::string> paths;
+    for (size_t pos = 0; pos <= text.size();) {
+        size_t end = text.find('\t', pos);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        paths.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return paths;
+}
+
+}  // namespace
 
 // The user drops files on the main dialog: the rest of the line, taken as it stands, is one path,
 // or several separated by tabs.
@@ -141,17 +163,34 @@ void ScriptedBackend::drop(const Action& action) {
         fail(where + "no window that accepts dropped files is open");
     }
     auto* files = new HDROP__;
-    for (size_t pos = 0; pos <= text.size();) {
-        size_t end = text.find('\t', pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        files->files.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
+    files->files = paths_of(text);
     emit(JsonLine().text("event", "drop").texts("files", files->files));
     // As on Windows, the window's handler frees the drop with DragFinish.
     platform::send_message(main_window_, WM_DROPFILES, reinterpret_cast<WPARAM>(files), 0);
+}
+
+// Another start of the program hands its files over (with none, it only brings this one to the
+// front), as the session bus or Windows delivers them: WM_COPYDATA to the main dialog.
+void ScriptedBackend::hand_over(const Action& action) {
+    if (!main_window_) {
+        fail("script line " + std::to_string(action.line) + " (\"" + action.raw +
+             "\"): the main dialog is not open");
+    }
+    const std::vector<std::string> files =
+        action.argument.empty() ? std::vector<std::string>() : paths_of(action.argument);
+    emit(JsonLine().text("event", "handover").texts("files", files));
+    std::string bytes = packed_handed_over(files);
+    COPYDATASTRUCT data;
+    data.dwData = handed_over_files_data;
+    data.cbData = static_cast<DWORD>(bytes.size());
+    data.lpData = bytes.data();
+    const LRESULT taken =
+        platform::send_message(main_window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    emit(JsonLine().text("event", "handover-taken").boolean("taken", taken != 0));
+}
+
+void ScriptedBackend::bring_to_front(HWND window) {
+    emit(JsonLine().text("event", "front").text("window", owner_name(window)));
 }
 
 ScriptedBackend::WindowState& ScriptedBackend::state(HWND window) {
@@ -298,6 +337,8 @@ void ScriptedBackend::dispatch(HWND window, const Action& action) {
         platform::send_message(window, WM_PAINT, 0, 0);
     } else if (action.verb == "drop") {
         drop(action);
+    } else if (action.verb == "handover") {
+        hand_over(action);
     } else if (action.verb == "paint" && action.argument.empty()) {
         platform::send_message(window, WM_PAINT, 0, 0);
     } else if (action.verb == "answer" || action.verb == "choose" ||

@@ -34,6 +34,9 @@ class ScriptedBackend final : public platform::Backend, public crt::Observer {
     void show_progress(std::uint64_t, std::uint64_t) override {}
     void window_changed(HWND window) override;
     void minimize(HWND window, bool minimized) override;
+    void bring_to_front(HWND window) override;
+    // Each scripted program stands alone: later starts are played by `handover` lines.
+    bool hand_to_open_program(const std::vector<std::string>&) override { return false; }
     bool is_iconic(HWND window) override;
     RECT client_rect(HWND window) override;
     platform::PaintSurface* begin_paint(HWND window) override;
@@ -49,9 +52,10 @@ class ScriptedBackend final : public platform::Backend, public crt::Observer {
     void emit(const JsonLine& line);
     [[noreturn]] void fail(const std::string& reason);
     Action expect(const std::string& what);
-    // The next line that is not a drop: drops on the main dialog are made as they come.
+    // The next line that is not a drop or a hand-over: those are made as they come.
     Action expect_answer(const std::string& what);
     void drop(const Action& action);
+    void hand_over(const Action& action);
     void dispatch(HWND window, const Action& action);
     WindowState& state(HWND window);
     std::string owner_name(HWND owner) const;

@@ -279,6 +279,67 @@ INSTANTIATE_TEST_SUITE_P(
                    "choose-cancel\nclose\n",
                    {"REPORT.DOC", "OTHER.TXT"},
                    {waiting_box("2", "{W}\n{WG}\n")}},
+        // Files that a later start of the program hands over (the `handover` line plays it) join
+        // the end of the list; unlike a drop, they press nothing, as the command line's do not.
+        HandedCase{"handed over with none waiting",
+                   {},
+                   "{START}handover {F}\nclick 1000\nchoose {W}\nanswer yes\nanswer ok\nclose\n",
+                   {"REPORT.DOC"},
+                   {"Action", "kezmor"},
+                   true},
+        HandedCase{"handed over while a file waits",
+                   {"{F}"},
+                   "{START}handover {G}\nanswer ok\nclick 1000\nchoose-cancel\nclick 1000\n"
+                   "choose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT"},
+                   {waiting_box("2", "{W}\n{WG}\n")}},
+        // Handed over while the open-file dialog, the report and "Done." are up: kept, and told
+        // once the run has ended, in the order handed.
+        HandedCase{"handed over during a run",
+                   {},
+                   "{START}click 1000\nhandover {G}\nchoose {W}\nhandover {G}\nanswer yes\n"
+                   "handover {G}\nanswer ok\nanswer ok\nclick 1000\nchoose-cancel\nclose\n",
+                   {"", "OTHER.TXT"},
+                   {"Action", "kezmor", waiting_box("3", "{WG}\n{WG}\n{WG}\n")},
+                   true},
+        // The run took REPORT.DOC away: handed over meanwhile, it is told by name as the run ends.
+        HandedCase{"handed over during a run, gone when it ends",
+                   {},
+                   "{START}click 1000\nchoose {W}\nanswer yes\nhandover {F}\nanswer ok\n"
+                   "answer ok\nclick 1000\nchoose-cancel\nclose\n",
+                   {"", ""},
+                   {"Action", "kezmor", refused + "it is not an existing file.\n\n{F}"},
+                   true},
+        HandedCase{"handed over while a help box is open",
+                   {},
+                   "{START}menu 32771\nhandover {F}\t{G}\nanswer ok\nanswer ok\nclick 1000\n"
+                   "choose-cancel\nclick 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT"},
+                   {"KEZMOR Directions", waiting_box("2", "{W}\n{WG}\n")}},
+        HandedCase{"handed over while the About box is open",
+                   {},
+                   "{START}menu 32773\nhandover {F}\nclick 1\nclick 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC"},
+                   {}},
+        HandedCase{"a folder handed over",
+                   {},
+                   "{START}handover {D}\nanswer ok\nclick 1000\nchoose-cancel\nclose\n",
+                   {""},
+                   {refused + "it is a folder.\n\n{D}"}},
+        // The disclaimer is the open program's own, shown once: what arrives while it is up joins
+        // the command line's files as the main dialog shows.
+        HandedCase{"handed over during the disclaimer",
+                   {"{F}"},
+                   "handover {G}\nanswer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\n"
+                   "click 1000\nchoose-cancel\nclick 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT"},
+                   {waiting_box("2", "{W}\n{WG}\n")}},
+        // A start with no files only brings the open program to the front.
+        HandedCase{"a start with no files",
+                   {},
+                   "{START}handover\nclick 1000\nchoose-cancel\nclose\n",
+                   {""},
+                   {}},
         // The passwords are checked first; a refusal keeps the file for the next Select File.
         HandedCase{"kept over a password refusal",
                    {"{F}"},
@@ -498,6 +559,31 @@ TEST_F(FilesLeftWaiting, AreNamedBeforeAWrongPasswordEndsTheProgram) {
                   in_dialog("Docs/OTHER.TXT") + "\n");
     EXPECT_TRUE(drive.read("Docs/DATA.TX!") == stored);
     EXPECT_TRUE(exists("Docs/OTHER.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+// A later start hands over and is let go at once; the open program comes to the front each time,
+// with files or without.
+class HandedOver : public HandedFile {};
+
+TEST_F(HandedOver, EachHandOverIsTakenAndBringsTheMainDialogToTheFront) {
+    drive.write("Docs/REPORT.DOC", "report");
+    const auto run = run_with_files(started() + "handover " + handed("Docs/REPORT.DOC") +
+                                        "\nhandover\nclick 1000\nchoose-cancel\nclose\n",
+                                    {});
+    EXPECT_EQ(run.status, 0) << run.all();
+    const auto taken = run.events("handover-taken");
+    const auto front = run.events("front");
+    ASSERT_EQ(taken.size(), 2u) << run.all();
+    ASSERT_EQ(front.size(), 2u) << run.all();
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(taken[i].find("\"taken\":true"), std::string::npos) << taken[i];
+        EXPECT_EQ(json_text(front[i], "window"), "main");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/backend.h"
 
@@ -26,6 +27,8 @@ class WindowlessBackend : public platform::Backend {
     void show_progress(std::uint64_t, std::uint64_t) override {}
     void window_changed(HWND) override {}
     void minimize(HWND, bool) override {}
+    void bring_to_front(HWND) override {}
+    bool hand_to_open_program(const std::vector<std::string>&) override { return false; }
     bool is_iconic(HWND) override { return false; }
     RECT client_rect(HWND) override { return {}; }
     platform::PaintSurface* begin_paint(HWND) override { return nullptr; }

@@ -11,6 +11,7 @@ using UINT = unsigned int;
 using LONG = std::int32_t;
 using ULONGLONG = std::uint64_t;
 using UINT_PTR = std::uintptr_t;
+using ULONG_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -87,10 +88,12 @@ inline bool IS_INTRESOURCE(LPCSTR name) {
 
 // Messages and notifications.
 inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_COPYDATA = 0x004A;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
@@ -112,6 +115,15 @@ struct MSG {
     LPARAM lParam = 0;
 };
 inline constexpr UINT PM_REMOVE = 0x0001;
+
+// Data that one program hands to a window of another (WM_COPYDATA): a number that says what it is,
+// and bytes that the window system copies for the receiver while it handles the message.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData = 0;
+    DWORD cbData = 0;
+    void* lpData = nullptr;
+};
+inline constexpr int SW_RESTORE = 9;
 
 // Dialog and control ids, message boxes.
 inline constexpr int IDOK = 1;

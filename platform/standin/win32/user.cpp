@@ -117,3 +117,30 @@ BOOL IsWindowEnabled(HWND window) {
 BOOL PeekMessageA(MSG*, HWND, UINT, UINT, UINT) {
     return FALSE;
 }
+
+BOOL ShowWindow(HWND window, int command) {
+    if (!window) {
+        return FALSE;
+    }
+    const BOOL was_iconic = IsIconic(window);
+    if (command == SW_RESTORE) {
+        platform::backend().minimize(window, false);
+    }
+    return was_iconic ? FALSE : TRUE;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+    if (!window) {
+        return FALSE;
+    }
+    platform::backend().bring_to_front(window);
+    return TRUE;
+}
+
+HWND GetLastActivePopup(HWND window) {
+    return window;
+}
+
+BOOL ReplyMessage(LRESULT) {
+    return FALSE;
+}

@@ -20,3 +20,12 @@ int MulDiv(int number, int numerator, int denominator);
 // False while a modal box or dialog that the window owns is open.
 BOOL IsWindowEnabled(HWND window);
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+// SW_RESTORE restores a minimised window; the window was shown already by its dialog.
+BOOL ShowWindow(HWND window, int command);
+// The window comes to the front with the box or dialog that it owns, where one is open.
+BOOL SetForegroundWindow(HWND window);
+// The window itself: the backends bring a window's open box or dialog along with it.
+HWND GetLastActivePopup(HWND window);
+// A message sent from another program: the backends deliver none but their own, whose sender
+// waits for no answer.
+BOOL ReplyMessage(LRESULT result);
