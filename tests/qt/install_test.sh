@@ -67,7 +67,7 @@ action="$prefix/share/nemo/actions/kezmor.nemo_action"
 if [ -f "$action" ]; then
     [ "$(key "$action" "Nemo Action" Name)" = "Encrypt or decrypt with Kezmor" ] || fail "the Nemo action is misnamed"
     [ "$(key "$action" "Nemo Action" Exec)" = "kezmor %F" ] || fail "the Nemo action does not start kezmor on the files"
-    [ "$(key "$action" "Nemo Action" Selection)" = s ] || fail "the Nemo action is not for one file"
+    [ "$(key "$action" "Nemo Action" Selection)" = notnone ] || fail "the Nemo action is not for any selection"
     [ "$(key "$action" "Nemo Action" Extensions)" = "nodirs;" ] || fail "the Nemo action is not for every file"
     grep -q "^\[Nemo Action\]" "$action" || fail "the Nemo action has no [Nemo Action] group"
 else
