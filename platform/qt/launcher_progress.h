@@ -8,8 +8,9 @@
 
 namespace qtbackend {
 
-// The desktop entry the program is installed with (kezmor.desktop), without its extension.
-inline constexpr const char* desktop_entry = "kezmor";
+// The desktop entry the program is installed with, without its extension: named after the
+// application id, as the session bus knows the program (org.freedesktop.Application).
+inline constexpr const char* desktop_entry = "org.example.kezmor";
 
 // The session bus address the program gives itself where none is named: a transport that the bus
 // library does not serve, so that nothing in the process reaches or starts a bus.

@@ -57,7 +57,7 @@ chmod 700 "$root/tmp/run"
 kde() { in_root env -i PATH=/usr/bin:/bin HOME=/root XDG_RUNTIME_DIR=/tmp/run QT_QPA_PLATFORM=offscreen "$@"; }
 kde kbuildsycoca5 --noincremental >"$work/sycoca.log" 2>&1 || { cat "$work/sycoca.log"; fail "kbuildsycoca5 fails"; }
 kde ktraderclient5 --servicetype Application 2>&1 |
-    grep -qx "DesktopEntryPath : '/usr/share/applications/kezmor.desktop'" ||
+    grep -qx "DesktopEntryPath : '/usr/share/applications/org.example.kezmor.desktop'" ||
     fail "Kezmor is not among KDE's programs"
 
 start_xvfb "$work" -screen 0 800x600x24 && share_x_server || { echo "FAILED: no X server for the root"; exit 1; }
@@ -73,7 +73,7 @@ while IFS='|' read -r name content type opens; do
     fi
     kde ktraderclient5 --mimetype "$type" --servicetype Application >"$work/offers.log" 2>&1
     offered=no
-    grep -qx "DesktopEntryPath : '/usr/share/applications/kezmor.desktop'" "$work/offers.log" && offered=yes
+    grep -qx "DesktopEntryPath : '/usr/share/applications/org.example.kezmor.desktop'" "$work/offers.log" && offered=yes
     [ "$offered" = "$opens" ] || fail "KDE offers Kezmor for $name ($type): $offered, not $opens"
 
     in_root env -i PATH=/usr/bin:/bin HOME=/root XDG_RUNTIME_DIR=/tmp/run DISPLAY="$DISPLAY" \

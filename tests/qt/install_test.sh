@@ -25,7 +25,7 @@ program="$prefix/bin/kezmor"
 readelf -S "$program" 2>/dev/null | grep -q '\.symtab' && fail "the installed program is not stripped"
 [ -f "$prefix/share/kezmor/drive_c/KEZMOR/KEZMOR.DTA" ] || fail "no key file"
 
-entry="$prefix/share/applications/kezmor.desktop"
+entry="$prefix/share/applications/org.example.kezmor.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
 grep -qx "Icon=kezmor" "$entry" || fail "the entry does not show kezmor's icon"
 grep -qx "MimeType=application/x-kezmor-encrypted;" "$entry" || fail "the entry does not name kezmor's own type alone"
@@ -43,7 +43,7 @@ while IFS='|' read -r file group; do
         fail "$file does not start kezmor on the selected files: $(key "$prefix/$file" "$group" Exec)"
     fi
 done <<'ROWS'
-share/applications/kezmor.desktop|Desktop Entry
+share/applications/org.example.kezmor.desktop|Desktop Entry
 share/kio/servicemenus/kezmor.desktop|Desktop Action kezmor
 share/nemo/actions/kezmor.nemo_action|Nemo Action
 share/Thunar/sendto/kezmor.desktop|Desktop Entry
@@ -107,9 +107,9 @@ while IFS='|' read -r name content type opens; do
     [ "$found" = "$type" ] || fail "GIO takes $name for $found, not $type"
     default=$(gio_default "$type")
     if [ "$opens" = yes ]; then
-        [ "$default" = kezmor.desktop ] || fail "GIO opens $name ($type) in \"$default\", not in kezmor"
+        [ "$default" = org.example.kezmor.desktop ] || fail "GIO opens $name ($type) in \"$default\", not in kezmor"
     else
-        [ "$default" != kezmor.desktop ] || fail "GIO opens $name ($type) in kezmor"
+        [ "$default" != org.example.kezmor.desktop ] || fail "GIO opens $name ($type) in kezmor"
     fi
     [ "$opens" = yes ] && expected="$type offered" || expected="$type not offered"
     kde=$(in_desktop "$prefix/share:$mime_work/system" "$mime_offers" "$(key "$entry" "Desktop Entry" MimeType)" \
@@ -147,7 +147,7 @@ for type in text/plain image/png application/pdf application/zip application/oct
 done
 metainfo="$prefix/share/metainfo/org.example.kezmor.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
-grep -q "<launchable type=\"desktop-id\">kezmor.desktop</launchable>" "$metainfo" ||
+grep -q "<launchable type=\"desktop-id\">org.example.kezmor.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not name the desktop entry"
 # A software centre shows the README's screenshot (docs/main-window.png), found on the reserved
 # example domain the program's addresses use, and the release.

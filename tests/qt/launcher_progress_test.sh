@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # launcher_progress_test.sh PROBE: a run's progress reaches the desktop's task list as the
-# com.canonical.Unity.LauncherEntry "Update" signals of kezmor.desktop, watched with dbus-monitor on
+# com.canonical.Unity.LauncherEntry "Update" signals of org.example.kezmor.desktop, watched with dbus-monitor on
 # a session bus of the test's own: one signal for each thousandth that the progress moves, from
 # the first report to the end, where the progress is taken away (not shown, when none was). Where
 # no session bus is named, nothing reaches a socket of a bus and no program is started.
@@ -43,7 +43,7 @@ watch() {
         exit $status' probe "$@" 2>"$work/bus.log" || fail "the probe failed: $(cat "$work/bus.log")"
 }
 
-entry="/com/canonical/unity/launcherentry/kezmor application://kezmor.desktop"
+entry="/com/canonical/unity/launcherentry/kezmor application://org.example.kezmor.desktop"
 # The reports of a run, and the signals they give.
 cases=(
     "0/4 1/4 2/4 4/4|0 true,0.25 true,0.5 true,1 true,0 false"

@@ -36,7 +36,7 @@ has() {  # MODE-START PATH: the package holds PATH, a file or folder whose mode 
 }
 has -rwxr-xr-x /usr/bin/kezmor
 has -rw-r--r-- /usr/share/kezmor/drive_c/KEZMOR/KEZMOR.DTA
-has -rw-r--r-- /usr/share/applications/kezmor.desktop
+has -rw-r--r-- /usr/share/applications/org.example.kezmor.desktop
 has -rw-r--r-- /usr/share/metainfo/org.example.kezmor.metainfo.xml
 for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
     has -rw-r--r-- /usr/share/icons/hicolor/$size/apps/kezmor.png
