@@ -34,7 +34,8 @@ for manager in "${managers[@]}"; do
     start_xvfb "$work" -screen 0 800x600x24 || exit 1
     HOME="$work" "$manager" >"$work/$manager.log" 2>&1 &
     wm=$!
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+    # A busy machine may take a while to start it.
+    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
         { fail "$manager did not start"; cat "$work/$manager.log"; kill $wm $xvfb_pid; wait; continue; }
     sleep 0.5  # it manages new windows once it has taken the screen
