@@ -105,9 +105,10 @@ Function un.onInit
     Call un.KezmorClosed
     StrCmp "$EXEDIR" "$INSTDIR" 0 copy
     SetErrorLevel 0
-    IfSilent 0 +3
+    IfSilent 0 shown
     Exec '"$EXEPATH" /S'
     Quit
+    shown:
     Exec '"$EXEPATH"'
     Quit
     copy:
@@ -144,11 +145,11 @@ Section "Kezmor"
     ReadRegStr $3 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ReadRegStr $4 HKLM "${UNINSTALL_KEY}" "CreatedFolder"
     Call FindFirstMissingFolder
-    StrCmp $FirstMissingFolder "" 0 +4
     ; Over an install in the same folder, what that install made stays what it made.
+    StrCmp $FirstMissingFolder "" 0 noted
+    StrCmp $3 "$INSTDIR" 0 noted
     StrCpy $FirstMissingFolder $4
-    StrCmp $3 "$INSTDIR" +2
-    StrCpy $FirstMissingFolder ""
+    noted:
     SetOutPath "$INSTDIR"
     File "${BIN_DIR}/kezmor.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -175,10 +176,12 @@ Section "Kezmor"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${ABOUT_URL}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${ABOUT_URL}"
     ; Not one of Windows' own values: the uninstaller's note of the folders that the install made.
-    StrCmp $FirstMissingFolder "" +3
+    StrCmp $FirstMissingFolder "" made_nothing
     WriteRegStr HKLM "${UNINSTALL_KEY}" "CreatedFolder" "$FirstMissingFolder"
-    Goto +2
+    Goto made_noted
+    made_nothing:
     DeleteRegValue HKLM "${UNINSTALL_KEY}" "CreatedFolder"
+    made_noted:
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
@@ -191,10 +194,11 @@ Section "Uninstall"
     ; cannot remove it leaves it listed, with its shortcuts.
     Call un.KezmorClosed
     Delete "$INSTDIR\kezmor.exe"
-    IfFileExists "$INSTDIR\kezmor.exe" 0 +4
+    IfFileExists "$INSTDIR\kezmor.exe" 0 removed
     MessageBox MB_OK|MB_ICONSTOP "Kezmor could not be removed from $INSTDIR: nothing was uninstalled." /SD IDOK
     SetErrorLevel 2
     Abort
+    removed:
     SetShellVarContext all
     Delete "$SMPROGRAMS\Kezmor.lnk"
     Delete "$INSTDIR\uninstall.exe"
