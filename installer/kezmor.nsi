@@ -96,14 +96,21 @@ FunctionEnd
 !insertmacro KEZMOR_CLOSED_FUNCTION "" "install"
 !insertmacro KEZMOR_CLOSED_FUNCTION "un." "uninstall"
 
-; QuietUninstallString runs the uninstaller in the install folder itself (_?=), so that its caller
-; waits for it and gets its status: there it makes sure Kezmor is closed, then hands the uninstall
-; over to the usual copy of itself outside the folder, which can remove uninstall.exe and the
-; folder. Without _?= it runs as that copy from the start, and its caller gets no status.
+; The uninstaller, started as uninstall.exe, runs a copy of itself outside the install folder (so
+; that the copy can remove uninstall.exe and the folder) and ends at once, with status 0 whatever
+; the copy finds. With _?=FOLDER it runs in the folder itself and its caller waits for the whole
+; uninstall and gets its status, but uninstall.exe and the folder stay. QuietUninstallString adds
+; /HANDOVER to that: the uninstaller makes sure in the folder that Kezmor is closed (status 2
+; when it is not), then hands the uninstall over to the copy, so that its caller learns of a
+; refusal and nothing stays behind.
 Function un.onInit
     SetRegView 64
     Call un.KezmorClosed
-    StrCmp "$EXEDIR" "$INSTDIR" 0 copy
+    StrCmp "$EXEDIR" "$INSTDIR" 0 uninstall_here
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/HANDOVER" $1
+    IfErrors uninstall_here
     SetErrorLevel 0
     IfSilent 0 shown
     Exec '"$EXEPATH" /S'
@@ -111,7 +118,7 @@ Function un.onInit
     shown:
     Exec '"$EXEPATH"'
     Quit
-    copy:
+    uninstall_here:
 FunctionEnd
 
 ; Started as the shortcut starts it, in the user's Documents, through the shell: the program runs as
@@ -186,7 +193,7 @@ Section "Kezmor"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S /HANDOVER _?=$INSTDIR'
 SectionEnd
 
 Section "Uninstall"

@@ -104,7 +104,7 @@ expect_value HelpLink "https://www.example.org/kezmor"
 expect_value NoModify 0x1
 expect_value NoRepair 0x1
 expect_value UninstallString "\"$folder\uninstall.exe\""
-expect_value QuietUninstallString "\"$folder\uninstall.exe\" /S _?=$folder"
+expect_value QuietUninstallString "\"$folder\uninstall.exe\" /S /HANDOVER _?=$folder"
 size=$(entry_value EstimatedSize)
 kib=$(( ($(stat -c %s "$program") + $(stat -c %s "$drive/Program Files/Kezmor/uninstall.exe")) / 1024 ))
 [ -n "$size" ] && [ $((size)) -ge "$kib" ] && [ $((size)) -le $((kib + 8)) ] ||
