@@ -127,9 +127,13 @@ done
 [ -n "$box" ] || { cat "$work/out.log"; fail "the installed program showed no disclaimer"; }
 
 # While the program runs, Windows can neither replace nor delete it: an install over it and its
-# uninstall end with a failing status, and everything stays as it was.
-beside_program "$setup" /S </dev/null && fail "the install over the running program succeeded"
-quiet_uninstall beside_program && fail "the uninstall of the running program succeeded"
+# uninstall end with status 2 (as an installer that stops does), and everything stays as it was.
+beside_program "$setup" /S </dev/null
+status=$?
+[ "$status" -eq 2 ] || fail "the install over the running program ended with $status, not 2"
+quiet_uninstall beside_program
+status=$?
+[ "$status" -eq 2 ] || fail "the uninstall of the running program ended with $status, not 2"
 cmp -s "$program" "$built_program" || fail "the uninstall of the running program removed or changed it"
 [ -f "$drive/Program Files/Kezmor/uninstall.exe" ] || fail "the uninstall of the running program removed the uninstaller"
 [ -f "$entry" ] || fail "the uninstall of the running program removed the Start-menu entry"
