@@ -140,6 +140,20 @@ cmp -s "$program" "$built_program" || fail "the uninstall of the running program
 [ -f "$send_to" ] || fail "the uninstall of the running program removed the Send To entry"
 [ "$(entry_value DisplayName beside_program)" = Kezmor ] ||
     fail "the uninstall of the running program removed its uninstall entry"
+# Run by hand, the uninstaller says so in a box (Retry, Cancel); Cancel (Esc) ends it with status 2
+# and leaves everything.
+printf '@"%s\\uninstall.exe" _?=%s\r\n' "$folder" "$folder" >"$drive/uninstall-shown.bat"
+beside_program cmd /c 'C:\uninstall-shown.bat' </dev/null >"$work/uninstall.log" 2>&1 &
+uninstaller=$!
+refusal=$(wait_for_window "^Kezmor Uninstall$" "$work/uninstall.log" 60 "$uninstaller") ||
+    fail "the uninstaller, run by hand beside the running program, showed no box"
+xdotool key --window "$refusal" Escape
+wait "$uninstaller"
+status=$?
+[ "$status" -eq 2 ] || fail "the uninstaller, cancelled beside the running program, ended with $status, not 2"
+cmp -s "$program" "$built_program" || fail "the cancelled uninstall removed or changed the program"
+[ -f "$entry" ] || fail "the cancelled uninstall removed the Start-menu entry"
+[ "$(entry_value DisplayName beside_program)" = Kezmor ] || fail "the cancelled uninstall removed its entry"
 
 xdotool key --window "$box" Tab Return  # No
 wait "$pid"
