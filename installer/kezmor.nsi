@@ -232,15 +232,17 @@ SectionEnd
 
 ; Handing Kezmor a file from Explorer: "Encrypt or decrypt with Kezmor" on the right-click menu of
 ; every file, and a Send To shortcut (of the user who installs: Send To is each user's own).
-; MultiSelectModel=Single: Explorer offers the entry for one selected file, so that it never
-; starts one program per file. Windows 11 shows it under "Show more options".
+; MultiSelectModel=Document: Explorer offers the entry for a selection of files too, and starts the
+; command once for each of them (15 at most); every start after the first hands its file to the
+; Kezmor already open, where they all wait their turn. Windows 11 shows it under "Show more
+; options".
 !define FILE_VERB_KEY "Software\Classes\*\shell\Kezmor"
 
 Section "Explorer entries"
     SetShellVarContext all
     WriteRegStr HKLM "${FILE_VERB_KEY}" "" "Encrypt or decrypt with Kezmor"
     WriteRegStr HKLM "${FILE_VERB_KEY}" "Icon" '"$INSTDIR\kezmor.exe",0'
-    WriteRegStr HKLM "${FILE_VERB_KEY}" "MultiSelectModel" "Single"
+    WriteRegStr HKLM "${FILE_VERB_KEY}" "MultiSelectModel" "Document"
     WriteRegStr HKLM "${FILE_VERB_KEY}\command" "" '"$INSTDIR\kezmor.exe" "%1"'
     SetShellVarContext current
     CreateShortcut "$SENDTO\Kezmor.lnk" "$INSTDIR\kezmor.exe"

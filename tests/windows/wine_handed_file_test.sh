@@ -104,7 +104,7 @@ done
 wait "$pid"
 pid=""
 [ "$(reg_sz 1)" = "Encrypt or decrypt with Kezmor" ] || fail "no right-click entry for every file: $(cat "$drive/installed.txt")"
-[ "$(reg_sz 2)" = "Single" ] || fail "the right-click entry is not for one file at a time"
+[ "$(reg_sz 2)" = "Document" ] || fail "the right-click entry does not take a selection of files"
 [ "$(reg_sz 3)" = '"C:\Program Files\Kezmor\kezmor.exe" "%1"' ] || fail "the entry's command line is $(reg_sz 3)"
 [ "$(tr -d '\r ' <"$drive/status.txt")" = 0 ] || fail "the program ended with $(cat "$drive/status.txt")"
 grep -qx "Kezmor.lnk" <(tr -d '\r' <"$drive/sendto.txt") || fail "no Send To shortcut"
