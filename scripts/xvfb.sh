@@ -40,3 +40,32 @@ wait_for_window() {
     cat "$log" >&2
     return 1
 }
+
+# opens_and_ends PID LOG: the program of PID (a child of this shell, started on the X server)
+# shows its disclaimer, Return opens its main window, and Esc ends it with status 0. Otherwise says
+# what went wrong (with LOG, what the program wrote) and returns 1. A key pressed before a window
+# takes input is lost: each is pressed again until it has acted.
+opens_and_ends() {
+    local pid=$1 log=$2 box main status
+    _window_of() {  # a window whose name starts with $1, while the program runs
+        wait_for_window "^$1" "$log" 30 "$pid" ||
+            { echo "FAILED: the program shows no window \"$1\"" >&2; return 1; }
+    }
+    _press_until_gone() {  # WINDOW KEY TEST...: presses KEY in WINDOW until TEST fails
+        local window=$1 key=$2 round
+        shift 2
+        for round in $(seq 300); do
+            "$@" || return 0
+            [ $((round % 20)) -eq 1 ] && xdotool windowfocus --sync "$window" key "$key" 2>/dev/null
+            sleep 0.1
+        done
+        return 1
+    }
+    _disclaimer_up() { xdotool search --onlyvisible --name "^KEZMOR Disclaimer" >/dev/null 2>&1; }
+    _running() { kill -0 "$pid" 2>/dev/null; }
+    box=$(_window_of "KEZMOR Disclaimer") && _press_until_gone "$box" Return _disclaimer_up &&
+        main=$(_window_of "Kezmor ") && _press_until_gone "$main" Escape _running || return 1
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || { echo "FAILED: the program ended with status $status: $(cat "$log")"; return 1; }
+}

@@ -92,29 +92,8 @@ if start_xvfb "$work" -screen 0 800x600x24 && share_x_server; then
     in_root env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
         /usr/bin/kezmor >"$work/out.log" 2>&1 &
     pid=$!
-    wait_for() {  # a window whose name starts with $1, while the installed program runs
-        wait_for_window "^$1" "$work/out.log" 30 "$pid" ||
-            { echo "FAILED: the installed program shows no window \"$1\"" >&2; return 1; }
-    }
-    # A key pressed before a window takes input is lost: pressed again until it has acted.
-    press_until_gone() {  # WINDOW KEY TEST...: presses KEY in WINDOW until TEST fails
-        local window=$1 key=$2 round
-        shift 2
-        for round in $(seq 300); do
-            "$@" || return 0
-            [ $((round % 20)) -eq 1 ] && xdotool windowfocus --sync "$window" key "$key" 2>/dev/null
-            sleep 0.1
-        done
-        return 1
-    }
-    disclaimer_up() { xdotool search --onlyvisible --name "^KEZMOR Disclaimer" >/dev/null 2>&1; }
-    running() { kill -0 "$pid" 2>/dev/null; }
-    if box=$(wait_for "KEZMOR Disclaimer") && press_until_gone "$box" Return disclaimer_up &&
-        main=$(wait_for "Kezmor ") && press_until_gone "$main" Escape running; then
-        wait "$pid"
-        status=$?
-        pid=""
-        [ "$status" -eq 0 ] || fail "the installed program ended with status $status: $(cat "$work/out.log")"
+    if opens_and_ends "$pid" "$work/out.log"; then
+        pid=""  # it has ended
     else
         failures=$((failures + 1))
     fi
