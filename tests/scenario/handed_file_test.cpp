@@ -76,8 +76,10 @@ class HandedFile : public ProgramTest, public testing::WithParamInterface<Handed
             {"{F}", handed("Docs/REPORT.DOC")},
             {"{D}", handed("Docs")},
             {"{G}", handed("Docs/OTHER.TXT")},
+            {"{H}", handed("Docs/THIRD.TXT")},
             {"{W}", in_dialog("Docs/REPORT.DOC")},
             {"{WG}", in_dialog("Docs/OTHER.TXT")},
+            {"{WH}", in_dialog("Docs/THIRD.TXT")},
             {"{WL}", in_dialog("Docs/LINK.DOC")},
         };
         for (const auto& [token, value] : tokens) {
@@ -119,6 +121,7 @@ TEST_P(HandedFile, TheDialogOffersItAndTheUserConfirms) {
     }
     drive.write("Docs/REPORT.DOC", sample(2500));
     drive.write("Docs/OTHER.TXT", "other");
+    drive.write("Docs/THIRD.TXT", "third");
     make_extra(c.extra);
     std::vector<std::string> files;
     for (const std::string& file : c.command_line) {
@@ -250,6 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "close\n",
                    {"REPORT.DOC", "OTHER.TXT"},
                    {waiting_box("2", "{W}\n{WG}\n")}},
+        // Three in turn: a run, a cancelled dialog, a No; then no file waits.
+        HandedCase{"three files in turn",
+                   {"{F}", "{G}", "{H}"},
+                   "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\n"
+                   "choose {W}\nanswer yes\nanswer ok\nclick 1000\nchoose-cancel\nclick 1000\n"
+                   "choose {WH}\nanswer no\nclick 1000\nchoose-cancel\nclose\n",
+                   {"REPORT.DOC", "OTHER.TXT", "THIRD.TXT", ""},
+                   {waiting_box("3", "{W}\n{WG}\n{WH}\n"), "Action", "kezmor", "Action"},
+                   true},
         HandedCase{"a run, then a No, then no file waits",
                    {"{F}", "{G}"},
                    "answer yes\nanswer ok\ntype 1004 secret1\ntype 1005 secret1\nclick 1000\n"
