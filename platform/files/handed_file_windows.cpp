@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "files/handed_file.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 #include "paths/wide_windows.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "files/errno_windows.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 
 namespace platform {
 namespace {

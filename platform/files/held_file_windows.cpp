@@ -15,7 +15,7 @@
 #include "files/held_file.h"
 #include "files/recycle_windows.h"
 #include "files/trash.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
 

@@ -13,7 +13,7 @@
 #include "files/errno_windows.h"
 #include "files/handle_windows.h"
 #include "files/new_file.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 #include "paths/wide_windows.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 
 #include "files/errno_windows.h"
 #include "files/open_file_calls.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 
 namespace platform::open_file {
 namespace {

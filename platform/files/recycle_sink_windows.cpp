@@ -1,7 +1,7 @@
 #include "files/recycle_sink_windows.h"
 
 #include "files/handle_windows.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include "files/errno_windows.h"
 #include "files/read_blocks.h"
 #include "files/regular_file.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 #include "paths/wide_windows.h"
 #include "paths/win_path.h"
 

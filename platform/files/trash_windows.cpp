@@ -10,7 +10,7 @@
 #include "files/recycle_sink_windows.h"
 #include "files/recycle_windows.h"
 #include "files/trash.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 #include "paths/wide_windows.h"
 
 namespace platform {

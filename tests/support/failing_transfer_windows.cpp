@@ -9,7 +9,7 @@
 #include "failing_transfer.h"
 #include "files/errno_windows.h"
 #include "files/error_text.h"
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 
 struct FailingTransfer::Calls final : platform::WindowsFileCalls {
     Calls(Call failing, int at) : call(failing), nth(at) { platform::set_windows_file_calls(this); }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 
 class FailingWindowsCalls final : public platform::WindowsFileCalls {
   public:

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <string>
 
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 #include "record.h"
 
 class RecordingWindowsCalls final : public platform::WindowsFileCalls {

@@ -1,4 +1,4 @@
-#include "files/windows_file_calls_windows.h"
+#include "files/windows_file_calls.h"
 
 #include <io.h>
 
