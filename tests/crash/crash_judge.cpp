@@ -1,9 +1,14 @@
 #include "crash_judge.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
+
+#include "crash_states.h"
 
 namespace fs = std::filesystem;
 
@@ -101,4 +106,25 @@ CrashJudge::Again CrashJudge::again_in(const fs::path& root) const {
 std::size_t failing(const std::vector<Verdict>& verdicts) {
     return static_cast<std::size_t>(std::count_if(verdicts.begin(), verdicts.end(),
                                                   [](const Verdict& v) { return !v.why.empty(); }));
+}
+
+void expect_none_wanting(const std::string& run, std::size_t calls,
+                         const std::vector<CrashState>& states,
+                         const std::vector<Verdict>& verdicts) {
+    const auto again = [&](Verdict::Again kind) {
+        return std::count_if(verdicts.begin(), verdicts.end(),
+                             [&](const Verdict& v) { return v.again == kind; });
+    };
+    std::cout << run << ": " << calls << " calls, " << states.size()
+              << " states; run again: " << again(Verdict::Again::whole) << " whole runs, "
+              << again(Verdict::Again::refused) << " refusals of a taken name; "
+              << failing(verdicts) << " failing\n";
+    int told = 0;
+    for (std::size_t i = 0; i < states.size() && told < 5; ++i) {
+        if (!verdicts[i].why.empty()) {
+            ADD_FAILURE() << states[i].what << ":\n" << verdicts[i].why;
+            ++told;
+        }
+    }
+    EXPECT_EQ(failing(verdicts), 0u);
 }

@@ -47,3 +47,11 @@ struct Verdict {
 
 // The states the judge found wanting, before or after the run again.
 std::size_t failing(const std::vector<Verdict>& verdicts);
+
+struct CrashState;
+
+// Prints how the states of a run (named `run`, recorded in `calls` calls) fared, and fails the
+// test for those found wanting (the first five told with what they kept): none may be.
+void expect_none_wanting(const std::string& run, std::size_t calls,
+                         const std::vector<CrashState>& states,
+                         const std::vector<Verdict>& verdicts);

@@ -233,22 +233,7 @@ TEST_P(WindowsWholeRun, NoPowerCutLosesTheDataAndARunAfterItMakesNothingWorse) {
         FAIL() << error.what();
     }
     const auto verdicts = explore(states, recording, true, row.sample);
-    const auto again = [&](Verdict::Again kind) {
-        return std::count_if(verdicts.begin(), verdicts.end(),
-                             [&](const Verdict& v) { return v.again == kind; });
-    };
-    std::cout << row.name << ": " << recording.record.calls.size() << " calls, " << states.size()
-              << " states; run again: " << again(Verdict::Again::whole) << " whole runs, "
-              << again(Verdict::Again::refused) << " refusals of a taken name; "
-              << failing(verdicts) << " failing\n";
-    int told = 0;
-    for (std::size_t i = 0; i < states.size() && told < 5; ++i) {
-        if (!verdicts[i].why.empty()) {
-            ADD_FAILURE() << states[i].what << ":\n" << verdicts[i].why;
-            ++told;
-        }
-    }
-    EXPECT_EQ(failing(verdicts), 0u);
+    expect_none_wanting(row.name, recording.record.calls.size(), states, verdicts);
 }
 
 // One part, a wipe of one block and its tail.
