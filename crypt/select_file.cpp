@@ -108,9 +108,9 @@ class Run {
 
     platform::HeldFile input_;
     ProvenOutput output_;
-    // How a decryption's output came to be before its password was checked.
-    // not_tried: an encryption; not_offered: the file system
-    // has no unnamed files, so the output gets a temporary name after the check.
+    // How a decryption's output came to be before its password was checked. not_tried: an
+    // encryption; not_offered: the file system has no unnamed files, so the output gets a
+    // temporary name after the check.
     enum class EarlyOutput { not_tried, unnamed, not_offered, failed };
     EarlyOutput early_output_ = EarlyOutput::not_tried;
     std::uint16_t written_crc_ = 0;
@@ -143,7 +143,7 @@ bool Run::choose_file() {
     // The choice in waiting is offered to this dialog alone.
     const DialogStart start = handed_choice(dialog_, waiting_.take_next(), longest_dialog_path);
     char file[max_file] = {};
-    start.name.copy(file, max_file - 1);
+    start.name.copy(file, longest_dialog_path);
     char file_title[99] = {};
     OPENFILENAMEA request{};
     // The structure's own size: 76 bytes on 32-bit Windows, and what 64-bit Windows checks for.
@@ -162,7 +162,7 @@ bool Run::choose_file() {
     if (!GetOpenFileNameA(&request)) {
         // A path that does not fit is no cancelled choice: the user is told.
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
-            warn(path_too_long_text(max_file - 1));
+            warn(path_too_long_text(longest_dialog_path));
         }
         return false;
     }

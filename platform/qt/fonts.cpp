@@ -21,9 +21,13 @@ const QStringList& preferred_families() {
     return families;
 }
 
+// A face the system has under this very name, and not of one width for every character.
 bool is_proportional(const QString& family) {
-    return !QFontDatabase::isFixedPitch(family) && QFontInfo(QFont(family)).family() == family &&
-           !QFontInfo(QFont(family)).fixedPitch();
+    if (QFontDatabase::isFixedPitch(family)) {
+        return false;
+    }
+    const QFontInfo face{QFont(family)};
+    return face.family() == family && !face.fixedPitch();
 }
 
 }  // namespace
